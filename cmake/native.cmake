@@ -1,0 +1,37 @@
+# The same core on the simulated machine: libquentar.so for hosts, a static copy with every
+# internal symbol for the tests, the simulated machine itself, the tool and the tests.
+include(CTest)
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+add_library(quentar_sim SHARED
+    sim/call_log.cpp
+    sim/faults.cpp
+    sim/clock.cpp
+    sim/text_channels.cpp
+    sim/kernel.cpp
+    sim/machine.cpp
+    sim/wlan_model.cpp
+    sim/wlan_api.cpp
+    sim/rpc_uuid.cpp)
+target_include_directories(quentar_sim PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/sim)
+
+add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES})
+target_include_directories(quentar_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+set_target_properties(quentar_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+add_library(quentar SHARED $<TARGET_OBJECTS:quentar_core>)
+target_include_directories(quentar PUBLIC ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(quentar PRIVATE quentar_sim)
+target_link_options(quentar PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/src/frame/quentar.map -Wl,--no-undefined)
+set_target_properties(quentar PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/frame/quentar.map)
+
+add_library(quentar_internal STATIC $<TARGET_OBJECTS:quentar_core>)
+target_include_directories(quentar_internal PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(quentar_internal PUBLIC quentar_sim)
+
+add_subdirectory(tools)
+if(BUILD_TESTING)
+    add_subdirectory(tests)
+endif()

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Fails unless the DLL's export table holds exactly the six names with their fixed ordinals.
+set -euo pipefail
+dll=${1:?usage: check-exports.sh QUENTAR.dll}
+
+expected='1 ??0CQUENTAR@@QAE@XZ
+2 ??4CQUENTAR@@QAEAAV0@ABV0@@Z
+3 GetAntRSSI
+4 Wlan_Connect
+5 Wlan_Disconnect
+6 ?nQUENTAR@@3HA'
+
+dump=$(i686-w64-mingw32-objdump -p "$dll")
+base=$(sed -n 's/^Ordinal Base[[:space:]]*\([0-9]*\).*/\1/p' <<<"$dump")
+# Rows of the name table: "[   i] name", i counted from zero; ordinal = base + i.
+actual=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
+  sed -n 's/^[[:space:]]*\[[[:space:]]*\([0-9]*\)\][[:space:]]*\(.*\)$/\1 \2/p' |
+  while read -r index name; do echo "$((base + index)) $name"; done | sort -n)
+count=$(sed -n 's/^[[:space:]]*Export Address Table[[:space:]]*\([0-9a-fA-F]*\)$/\1/p' <<<"$dump" | head -n1)
+
+if [ "$actual" != "$expected" ] || [ "$((16#${count:-0}))" -ne 6 ]; then
+  echo "export table of $dll: expected" >&2
+  echo "$expected" >&2
+  echo "got (address table entries: ${count:-none})" >&2
+  echo "$actual" >&2
+  exit 1
+fi
+echo "exports of $dll: the six names and ordinals"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need. Safe to run again: it installs only what
+# is missing. Usage: install-deps.sh [native|win32|all]
+set -euo pipefail
+what=${1:-all}
+
+native_pkgs=(cmake ninja-build g++ libgtest-dev)
+win32_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
+wine_pkgs=(wine wine32:i386 wine64)
+
+missing=()
+want() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+}
+
+case "$what" in
+  native) want "${native_pkgs[@]}" ;;
+  win32)  want "${native_pkgs[@]}" "${win32_pkgs[@]}" ;;
+  all)    want "${native_pkgs[@]}" "${win32_pkgs[@]}" "${wine_pkgs[@]}" ;;
+  *) echo "usage: $0 [native|win32|all]" >&2; exit 2 ;;
+esac
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: missing packages (run as root to install): ${missing[*]}" >&2
+  exit 1
+fi
+
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"

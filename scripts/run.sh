@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The main job: install what the build needs, build the library for Linux (on the simulated
+# machine) and for 32-bit Windows (QUENTAR.dll), then measure both antennas with the tool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh win32
+cmake --preset native
+cmake --build --preset native
+cmake --preset win32
+cmake --build --preset win32
+echo "built: build/win32/QUENTAR.dll"
+./build/native/tools/quentar rssi

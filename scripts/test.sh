@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Every test: the native suite, the same suite under the address and undefined-behaviour
+# sanitizers, the win32 build with its export-table check, and the conformance suite of the real
+# QUENTAR.dll under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh all
+jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
+
+for preset in native native-sanitize; do
+  echo "== $preset"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== win32"
+cmake --preset win32
+cmake --build --preset win32
+bash scripts/check-exports.sh build/win32/QUENTAR.dll

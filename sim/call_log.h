@@ -1,0 +1,91 @@
+// Every platform call the library makes, in order, with what it passed.
+#ifndef QUENTAR_SIM_CALL_LOG_H
+#define QUENTAR_SIM_CALL_LOG_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class Op {
+    QueryDosDeviceA,
+    CreateFileA,
+    DeviceIoControl,
+    CloseHandle,
+    Sleep,
+    OutputDebugStringA,
+    StandardOutput,
+    StandardError,
+    WlanOpenHandle,
+    WlanCloseHandle,
+    WlanEnumInterfaces,
+    WlanFreeMemory,
+    WlanConnect,
+    WlanDisconnect,
+    WlanQueryInterface,
+    UuidToStringA,
+    RpcStringFreeA,
+    UuidFromStringA,
+};
+
+const char *OpName(Op op);
+
+// What a WlanConnect request carried.
+struct ConnectRequest {
+    std::uint32_t mode = 0;
+    bool has_profile = false;
+    bool has_ssid = false;
+    std::uint32_t ssid_length = 0;
+    std::vector<std::uint8_t> ssid; // all 32 bytes of ucSSID
+    bool has_bssid_list = false;
+    std::uint32_t bss_type = 0;
+    std::uint32_t flags = 0;
+};
+
+struct Call {
+    explicit Call(Op what) : op(what) {}
+
+    Op op;
+    // CreateFileA: the path; text channels and OutputDebugStringA: the text;
+    // UuidFromStringA: the text passed; UuidToStringA: the text made.
+    std::string text;
+    // DeviceIoControl: the control code; Sleep: the wait; QueryDosDeviceA: the capacity;
+    // WlanOpenHandle: the client version; WlanQueryInterface: the opcode.
+    std::uint32_t code = 0;
+    std::vector<std::uint8_t> input;  // DeviceIoControl input bytes
+    std::uint32_t output_length = 0;  // DeviceIoControl output length
+    std::vector<std::uint8_t> output; // DeviceIoControl output bytes as the library sent them
+    std::uintptr_t output_address = 0;
+    std::uintptr_t handle = 0;        // the handle a call made, used or closed
+    std::uint32_t access = 0, share = 0, disposition = 0, attributes = 0; // CreateFileA
+    bool null_argument = false; // QueryDosDeviceA: no device name; Wlan*: null reserved pointer
+    std::uint32_t result = 0;   // what the call answered (status, BOOL, count)
+    std::string guid;           // Wlan calls on an interface: the GUID as text
+    ConnectRequest request;     // WlanConnect
+};
+
+const std::vector<Call> &Calls();
+std::vector<Call> CallsOf(Op op);
+std::size_t CountOf(Op op);
+
+// Texts of the three channels, each joined in order.
+std::string StandardOutputText();
+std::string StandardErrorText();
+std::vector<std::string> DebugLines();
+
+// Every Sleep, in order, and their sum.
+std::vector<std::uint32_t> Waits();
+std::uint64_t TotalWait();
+
+// A line a call, for failure messages.
+std::string Describe(const std::vector<Call> &calls);
+
+namespace detail {
+Call &Record(Call call);
+void ClearLog();
+} // namespace detail
+
+} // namespace sim
+
+#endif

@@ -1,0 +1,218 @@
+#include "machine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "call_log.h"
+#include "clock.h"
+#include "faults.h"
+#include "kernel_state.h"
+#include "text_channels.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint32_t OidVendorRxStats = 0xFF100018;
+constexpr std::uint32_t OidVendorSetTunnel = 0xFF220000;
+constexpr std::uint32_t OidVendorAntennaSelect = 0xFF500005;
+constexpr std::uint32_t SetInformation = 1;
+constexpr std::uint32_t SetHeaderSize = 24;
+
+void Put32(std::vector<std::uint8_t> &bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t Get32(const std::uint8_t *bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+} // namespace
+
+Answer Value(std::int32_t value)
+{
+    Answer answer;
+    answer.bytes.resize(4);
+    Put32(answer.bytes, 0, static_cast<std::uint32_t>(value));
+    return answer;
+}
+
+Answer RxStats(std::int32_t chain0, std::int32_t chain1)
+{
+    Answer answer;
+    answer.bytes.resize(56);
+    Put32(answer.bytes, 0, static_cast<std::uint32_t>(chain0));
+    Put32(answer.bytes, 4, static_cast<std::uint32_t>(chain1));
+    // The words the library does not read carry counters, as a driver's would.
+    for (std::size_t word = 2; word < 14; ++word)
+        Put32(answer.bytes, word * 4, static_cast<std::uint32_t>(1000 * word));
+    return answer;
+}
+
+Answer Failure(std::uint32_t reported)
+{
+    Answer answer;
+    answer.fail = true;
+    answer.reported = reported;
+    return answer;
+}
+
+Answer WithReported(Answer answer, std::uint32_t reported)
+{
+    answer.reported = reported;
+    return answer;
+}
+
+Adapter &Adapter::Answers(std::uint32_t oid, std::vector<Answer> sequence)
+{
+    answers_[oid] = Sequence{std::move(sequence), 0};
+    return *this;
+}
+
+Adapter &Adapter::AnswersForAntenna(std::uint32_t oid, std::uint32_t selection, std::vector<Answer> sequence)
+{
+    antennaAnswers_[{oid, selection}] = Sequence{std::move(sequence), 0};
+    return *this;
+}
+
+Adapter &Adapter::RxStatsSamples(const std::vector<std::int32_t> &chain0, const std::vector<std::int32_t> &chain1)
+{
+    if (chain0.size() != chain1.size())
+        throw std::invalid_argument("one value per chain and sample");
+    std::vector<Answer> sequence;
+    for (std::size_t i = 0; i < chain0.size(); ++i)
+        sequence.push_back(RxStats(chain0[i], chain1[i]));
+    return Answers(OidVendorRxStats, std::move(sequence));
+}
+
+Adapter &Adapter::RejectSets(bool reject)
+{
+    rejectSets_ = reject;
+    return *this;
+}
+
+bool Adapter::ServeSet(const std::uint8_t *record, std::uint32_t length, std::uintptr_t address)
+{
+    if (rejectSets_ || record == nullptr || length < SetHeaderSize)
+        return false;
+    const std::uint32_t dataLength = Get32(record + 12);
+    // A driver reads the data where pData points; anything else is a malformed request.
+    const bool wellFormed = Get32(record) == SetInformation && dataLength == length - SetHeaderSize &&
+                            Get32(record + 8) == static_cast<std::uint32_t>(address + SetHeaderSize);
+    if (!wellFormed)
+        return false;
+    if (Get32(record + 4) == OidVendorAntennaSelect && dataLength == 4) {
+        const std::uint32_t value = Get32(record + SetHeaderSize);
+        if (value != 1 && value != 2)
+            return false;
+        selected_ = value;
+    }
+    return true;
+}
+
+bool Adapter::Serve(std::uint32_t oid, std::uint8_t *output, std::uint32_t outputLength, std::uintptr_t outputAddress,
+                    std::uint32_t *reported)
+{
+    *reported = 0;
+    if (oid == OidVendorSetTunnel)
+        return ServeSet(output, outputLength, outputAddress);
+
+    Sequence *sequence = nullptr;
+    const auto forAntenna = antennaAnswers_.find({oid, selected_});
+    if (forAntenna != antennaAnswers_.end())
+        sequence = &forAntenna->second;
+    else if (const auto plain = answers_.find(oid); plain != answers_.end())
+        sequence = &plain->second;
+    if (sequence == nullptr || sequence->answers.empty())
+        return false;
+
+    const Answer &answer = sequence->answers[sequence->next];
+    if (sequence->next + 1 < sequence->answers.size())
+        ++sequence->next;
+    const std::size_t written = std::min<std::size_t>(answer.bytes.size(), output != nullptr ? outputLength : 0);
+    if (written != 0)
+        std::memcpy(output, answer.bytes.data(), written);
+    *reported = answer.reported.value_or(static_cast<std::uint32_t>(written));
+    return !answer.fail;
+}
+
+void Reset()
+{
+    detail::ClearLog();
+    detail::ResetFaults();
+    detail::ResetClock();
+    detail::ResetTextChannels();
+    detail::ResetKernel();
+    detail::ResetWlanService();
+    detail::ResetRpc();
+}
+
+int AddAdapter(std::uint16_t deviceId)
+{
+    detail::Kernel().adapters.emplace_back(deviceId);
+    return static_cast<int>(detail::Kernel().adapters.size() - 1);
+}
+
+Adapter &AdapterAt(int id)
+{
+    return detail::Kernel().adapters.at(static_cast<std::size_t>(id));
+}
+
+std::string PciDeviceName(std::uint16_t deviceId, const std::string &instance)
+{
+    char name[160];
+    std::snprintf(name, sizeof name,
+                  "PCI#VEN_168C&DEV_%04X&SUBSYS_3A6F1A3B&REV_01#%s#{ad498944-762f-11d0-8dcb-00c04fc3358c}",
+                  deviceId, instance.c_str());
+    return name;
+}
+
+void ListDevice(const std::string &name, std::optional<int> adapterId)
+{
+    if (adapterId && (*adapterId < 0 || static_cast<std::size_t>(*adapterId) >= detail::Kernel().adapters.size()))
+        throw std::out_of_range("no such adapter");
+    detail::Kernel().devices.push_back({name, adapterId});
+}
+
+void SetRawDeviceList(const std::string &bytes)
+{
+    detail::Kernel().rawDeviceList = bytes;
+}
+
+void FailDeviceList(bool fail)
+{
+    detail::Kernel().failDeviceList = fail;
+}
+
+std::size_t OpenHandles()
+{
+    return detail::Kernel().open.size();
+}
+
+std::size_t BadCloses()
+{
+    return detail::Kernel().badCloses;
+}
+
+void LoadDefaultMachine()
+{
+    Reset();
+    for (const char *name : {"C:", "D:", "COM1", "LPT1", "NUL", "PIPE", "MAILSLOT", "GLOBALROOT"})
+        ListDevice(name);
+    ListDevice("ACPI#PNP0C0A#1#{72631e54-78a4-11d0-bcf7-00aa00b7b32a}");
+    ListDevice("PCI#VEN_8086&DEV_10D3&SUBSYS_00008086&REV_00#3&11583659&0&C8#{ad498944-762f-11d0-8dcb-00c04fc3358c}");
+    const int adapter = AddAdapter(0x002A);
+    ListDevice(PciDeviceName(0x002A), adapter);
+    // A test access point a few metres away: chain 0 a little stronger than chain 1, both jittering.
+    AdapterAt(adapter)
+        .Answers(0x0D010206, {Value(-58)})
+        .RxStatsSamples({38, 40, 37, 39, 41, 38, 36, 39, 40, 38, 37, 39, 42, 38, 39},
+                        {31, 33, 30, 32, 31, 34, 30, 31, 33, 32, 30, 31, 32, 33, 31});
+    detail::LoadDefaultWlan();
+}
+
+} // namespace sim

@@ -1,0 +1,171 @@
+// The RPC runtime's GUID text conversions: 36 characters, written in lower case, read in either
+// case; braces and the empty text are refused. A null text reads as the nil GUID, as the system's does.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "call_log.h"
+#include "faults.h"
+#include "kernel_state.h"
+#include "wlan.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::size_t GuidTextLength = 36;
+
+std::vector<GUID> refused;
+std::set<void *> strings;
+std::size_t badFrees = 0;
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool Parse(const char *text, GUID *guid)
+{
+    if (std::strlen(text) != GuidTextLength)
+        return false;
+    unsigned char bytes[16];
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < GuidTextLength;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-')
+                return false;
+            ++i;
+            continue;
+        }
+        const int high = HexDigit(text[i]);
+        const int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes[byte++] = static_cast<unsigned char>(high << 4 | low);
+        i += 2;
+    }
+    guid->Data1 = static_cast<std::uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+    guid->Data2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
+    guid->Data3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
+    std::memcpy(guid->Data4, bytes + 8, 8);
+    return true;
+}
+
+} // namespace
+
+std::string GuidText(const GUID &guid)
+{
+    char text[GuidTextLength + 1];
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", guid.Data1, guid.Data2,
+                  guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4],
+                  guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+    return text;
+}
+
+GUID GuidFrom(const std::string &text)
+{
+    GUID guid{};
+    if (!Parse(text.c_str(), &guid))
+        throw std::invalid_argument("not a GUID: " + text);
+    return guid;
+}
+
+void RefuseToConvert(const GUID &guid)
+{
+    refused.push_back(guid);
+}
+
+std::size_t RpcStringsOutstanding()
+{
+    return strings.size();
+}
+
+std::size_t RpcBadFrees()
+{
+    return badFrees;
+}
+
+namespace detail {
+
+void ResetRpc()
+{
+    refused.clear();
+    for (void *text : strings)
+        std::free(text);
+    strings.clear();
+    badFrees = 0;
+}
+
+} // namespace detail
+
+} // namespace sim
+
+using sim::Call;
+using sim::Op;
+
+extern "C" RPC_STATUS RPC_ENTRY UuidToStringA(const UUID *Uuid, RPC_CSTR *StringUuid)
+{
+    Call &call = sim::detail::Record(Call{Op::UuidToStringA});
+    if (sim::detail::ShouldFail())
+        return static_cast<RPC_STATUS>(call.result = sim::InjectedRpcFailure);
+    if (Uuid == nullptr || StringUuid == nullptr)
+        return static_cast<RPC_STATUS>(call.result = RPC_S_INVALID_STRING_UUID);
+    call.guid = sim::GuidText(*Uuid);
+    for (const GUID &refused : sim::refused) {
+        if (std::memcmp(&refused, Uuid, sizeof(GUID)) == 0)
+            return static_cast<RPC_STATUS>(call.result = RPC_S_INVALID_STRING_UUID);
+    }
+    auto *text = static_cast<char *>(std::malloc(sim::GuidTextLength + 1));
+    if (text == nullptr)
+        return static_cast<RPC_STATUS>(call.result = RPC_S_OUT_OF_MEMORY);
+    std::memcpy(text, call.guid.c_str(), sim::GuidTextLength + 1);
+    sim::strings.insert(text);
+    call.text = text;
+    *StringUuid = reinterpret_cast<RPC_CSTR>(text);
+    return RPC_S_OK;
+}
+
+extern "C" RPC_STATUS RPC_ENTRY RpcStringFreeA(RPC_CSTR *String)
+{
+    Call &call = sim::detail::Record(Call{Op::RpcStringFreeA});
+    if (String == nullptr)
+        return static_cast<RPC_STATUS>(call.result = RPC_S_INVALID_STRING_UUID);
+    call.handle = reinterpret_cast<std::uintptr_t>(*String);
+    if (sim::strings.erase(*String) == 0) {
+        ++sim::badFrees;
+    } else {
+        std::free(*String);
+    }
+    *String = nullptr;
+    return RPC_S_OK;
+}
+
+extern "C" RPC_STATUS RPC_ENTRY UuidFromStringA(RPC_CSTR StringUuid, UUID *Uuid)
+{
+    Call &call = sim::detail::Record(Call{Op::UuidFromStringA});
+    call.null_argument = StringUuid == nullptr;
+    if (StringUuid != nullptr)
+        call.text = reinterpret_cast<const char *>(StringUuid);
+    if (sim::detail::ShouldFail())
+        return static_cast<RPC_STATUS>(call.result = sim::InjectedRpcFailure);
+    if (Uuid == nullptr)
+        return static_cast<RPC_STATUS>(call.result = RPC_S_INVALID_STRING_UUID);
+    if (StringUuid == nullptr) {
+        *Uuid = GUID{};
+        return RPC_S_OK;
+    }
+    GUID parsed{};
+    if (!sim::Parse(reinterpret_cast<const char *>(StringUuid), &parsed))
+        return static_cast<RPC_STATUS>(call.result = RPC_S_INVALID_STRING_UUID);
+    *Uuid = parsed;
+    return RPC_S_OK;
+}

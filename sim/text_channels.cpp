@@ -1,0 +1,89 @@
+#include "text_channels.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "call_log.h"
+#include "faults.h"
+#include "platform/native_api.h"
+
+namespace sim {
+
+namespace {
+
+bool echoStandard = false;
+bool echoDebug = false;
+
+int Write(Op op, std::FILE *echoTo, const char *format, std::va_list args)
+{
+    if (detail::ShouldFail())
+        return -1;
+    std::va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length < 0)
+        return length;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    Call call{op};
+    call.text = text;
+    call.result = static_cast<std::uint32_t>(length);
+    detail::Record(std::move(call));
+    if (echoStandard) {
+        std::fputs(text.c_str(), echoTo);
+        std::fflush(echoTo);
+    }
+    return length;
+}
+
+} // namespace
+
+void EchoText(bool standardStreams, bool debugOutput)
+{
+    echoStandard = standardStreams;
+    echoDebug = debugOutput;
+}
+
+namespace detail {
+
+void EchoDebugLine(const char *text)
+{
+    if (echoDebug)
+        std::fprintf(stderr, "[debug] %s\n", text);
+}
+
+void ResetTextChannels()
+{
+    echoStandard = false;
+    echoDebug = false;
+}
+
+} // namespace detail
+
+} // namespace sim
+
+namespace quentar {
+
+int printf(const char *format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    const int length = sim::Write(sim::Op::StandardOutput, stdout, format, args);
+    va_end(args);
+    return length;
+}
+
+int fprintf(std::FILE *stream, const char *format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    const sim::Op op = stream == stderr ? sim::Op::StandardError : sim::Op::StandardOutput;
+    const int length = sim::Write(op, stream, format, args);
+    va_end(args);
+    return length;
+}
+
+} // namespace quentar

@@ -1,0 +1,158 @@
+// The wireless LAN API the library calls, served by the shared service model, with every call
+// logged and open to fault injection.
+#include <cstring>
+
+#include "call_log.h"
+#include "clock.h"
+#include "faults.h"
+#include "kernel_state.h"
+#include "wlan.h"
+
+namespace sim {
+
+namespace {
+
+std::uint64_t Now()
+{
+    return NowMs();
+}
+
+wlansim::WlanService service(Now);
+
+std::string TextOf(const GUID *guid)
+{
+    return guid != nullptr ? GuidText(*guid) : std::string("(null)");
+}
+
+Call &Logged(Op op, PVOID reserved)
+{
+    Call &call = detail::Record(Call{op});
+    call.null_argument = reserved == nullptr;
+    return call;
+}
+
+} // namespace
+
+void LoadWlanScenario(Scenario scenario)
+{
+    service.Load(std::move(scenario));
+}
+
+wlansim::WlanService &WlanService()
+{
+    return service;
+}
+
+Accounting WlanAccount()
+{
+    return service.Account();
+}
+
+namespace detail {
+
+void ResetWlanService()
+{
+    service.Load(Scenario{});
+}
+
+void LoadDefaultWlan()
+{
+    Scenario scenario;
+    InterfaceSpec wireless;
+    wireless.guid = GuidFrom("6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f");
+    wireless.connectDelayMs = 1500;
+    scenario.interfaces.push_back(wireless);
+    scenario.networksInRange = {"QUENTAR-TEST", "Production-Line-AP"};
+    service.Load(scenario);
+}
+
+} // namespace detail
+
+} // namespace sim
+
+using sim::Call;
+using sim::Op;
+
+extern "C" DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved, PDWORD pdwNegotiatedVersion,
+                                       PHANDLE phClientHandle)
+{
+    Call &call = sim::Logged(Op::WlanOpenHandle, pReserved);
+    call.code = dwClientVersion;
+    if (sim::detail::ShouldFail())
+        return call.result = sim::InjectedWlanFailure;
+    call.result = sim::service.Open(dwClientVersion, pdwNegotiatedVersion, phClientHandle);
+    if (call.result == ERROR_SUCCESS)
+        call.handle = reinterpret_cast<std::uintptr_t>(*phClientHandle);
+    return call.result;
+}
+
+extern "C" DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
+{
+    Call &call = sim::Logged(Op::WlanCloseHandle, pReserved);
+    call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
+    return call.result = sim::service.Close(hClientHandle);
+}
+
+extern "C" DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved,
+                                           PWLAN_INTERFACE_INFO_LIST *ppInterfaceList)
+{
+    Call &call = sim::Logged(Op::WlanEnumInterfaces, pReserved);
+    call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
+    if (sim::detail::ShouldFail())
+        return call.result = sim::InjectedWlanFailure;
+    return call.result = sim::service.Enum(hClientHandle, ppInterfaceList);
+}
+
+extern "C" VOID WINAPI WlanFreeMemory(PVOID pMemory)
+{
+    sim::Logged(Op::WlanFreeMemory, nullptr).handle = reinterpret_cast<std::uintptr_t>(pMemory);
+    sim::service.Free(pMemory);
+}
+
+extern "C" DWORD WINAPI WlanConnect(HANDLE hClientHandle, const GUID *pInterfaceGuid,
+                                    const PWLAN_CONNECTION_PARAMETERS pConnectionParameters, PVOID pReserved)
+{
+    Call &call = sim::Logged(Op::WlanConnect, pReserved);
+    call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
+    call.guid = sim::TextOf(pInterfaceGuid);
+    if (const WLAN_CONNECTION_PARAMETERS *p = pConnectionParameters) {
+        call.request.mode = p->wlanConnectionMode;
+        call.request.has_profile = p->strProfile != nullptr;
+        call.request.has_ssid = p->pDot11Ssid != nullptr;
+        if (p->pDot11Ssid != nullptr) {
+            call.request.ssid_length = p->pDot11Ssid->uSSIDLength;
+            call.request.ssid.assign(p->pDot11Ssid->ucSSID, p->pDot11Ssid->ucSSID + DOT11_SSID_MAX_LENGTH);
+        }
+        call.request.has_bssid_list = p->pDesiredBssidList != nullptr;
+        call.request.bss_type = p->dot11BssType;
+        call.request.flags = p->dwFlags;
+    }
+    if (sim::detail::ShouldFail())
+        return call.result = sim::InjectedWlanFailure;
+    return call.result = sim::service.Connect(hClientHandle, pInterfaceGuid, pConnectionParameters);
+}
+
+extern "C" DWORD WINAPI WlanDisconnect(HANDLE hClientHandle, const GUID *pInterfaceGuid, PVOID pReserved)
+{
+    Call &call = sim::Logged(Op::WlanDisconnect, pReserved);
+    call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
+    call.guid = sim::TextOf(pInterfaceGuid);
+    if (sim::detail::ShouldFail())
+        return call.result = sim::InjectedWlanFailure;
+    return call.result = sim::service.Disconnect(hClientHandle, pInterfaceGuid);
+}
+
+extern "C" DWORD WINAPI WlanQueryInterface(HANDLE hClientHandle, const GUID *pInterfaceGuid, WLAN_INTF_OPCODE OpCode,
+                                           PVOID pReserved, PDWORD pdwDataSize, PVOID *ppData,
+                                           PWLAN_OPCODE_VALUE_TYPE pWlanOpcodeValueType)
+{
+    Call &call = sim::Logged(Op::WlanQueryInterface, pReserved);
+    call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
+    call.guid = sim::TextOf(pInterfaceGuid);
+    call.code = OpCode;
+    if (sim::detail::ShouldFail())
+        return call.result = sim::InjectedWlanFailure;
+    if (pWlanOpcodeValueType != nullptr)
+        *pWlanOpcodeValueType = wlan_opcode_value_type_query_only;
+    return call.result = sim::service.Query(hClientHandle, pInterfaceGuid, OpCode, pdwDataSize, ppData);
+}

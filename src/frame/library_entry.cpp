@@ -1,0 +1,18 @@
+#include "frame/library_entry.h"
+
+#include "quentar.h"
+
+// Loading, unloading and thread notifications need nothing from the library.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+{
+    return TRUE;
+}
+
+int nQUENTAR = 1;
+
+CQUENTAR::CQUENTAR(void) {}
+
+CQUENTAR &CQUENTAR::operator=(const CQUENTAR &)
+{
+    return *this;
+}

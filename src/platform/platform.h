@@ -1,0 +1,20 @@
+// The one place that knows which build this is: the core includes this header and calls the
+// Windows operations by their own names. On Windows they are the system's; elsewhere they are
+// declared by native_api.h and served by the simulated machine.
+#ifndef QUENTAR_PLATFORM_H
+#define QUENTAR_PLATFORM_H
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <rpc.h>
+#include <wlanapi.h>
+#include <cstdio>
+// The wireless LAN headers bring the NDIS definitions as macros; the library states its driver
+// interface itself (adapter/driver_interface.h).
+#undef IOCTL_NDIS_QUERY_GLOBAL_STATS
+#undef OID_802_11_RSSI
+#else
+#include "platform/native_api.h"
+#endif
+
+#endif
