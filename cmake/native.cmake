@@ -1,6 +1,7 @@
 # The same core on the simulated machine: libquentar.so for hosts, a static copy with every
 # internal symbol for the tests, the simulated machine itself, the tool and the tests.
 include(CTest)
+option(QUENTAR_FUZZ "Build the libFuzzer targets (clang) in place of the unit tests" OFF)
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
@@ -23,8 +24,11 @@ set_target_properties(quentar_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIB
 add_library(quentar SHARED $<TARGET_OBJECTS:quentar_core>)
 target_include_directories(quentar PUBLIC ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(quentar PRIVATE quentar_sim)
-target_link_options(quentar PRIVATE
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/src/frame/quentar.map -Wl,--no-undefined)
+target_link_options(quentar PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/src/frame/quentar.map)
+# clang's sanitizer runtimes live in the executable, so only other builds can insist on this.
+if(NOT QUENTAR_FUZZ)
+    target_link_options(quentar PRIVATE -Wl,--no-undefined)
+endif()
 set_target_properties(quentar PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/frame/quentar.map)
 
 add_library(quentar_internal STATIC $<TARGET_OBJECTS:quentar_core>)
@@ -32,6 +36,8 @@ target_include_directories(quentar_internal PUBLIC ${PROJECT_SOURCE_DIR}/include
 target_link_libraries(quentar_internal PUBLIC quentar_sim)
 
 add_subdirectory(tools)
-if(BUILD_TESTING)
+if(QUENTAR_FUZZ)
+    add_subdirectory(tests/fuzz)
+elseif(BUILD_TESTING)
     add_subdirectory(tests)
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under the address and undefined-behaviour
-# sanitizers, the win32 build with its export-table check, and the conformance suite of the real
+# sanitizers, the fuzz targets for a bounded run, the win32 build with its export-table check, and
+# the conformance suite of the real
 # QUENTAR.dll under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 
-for preset in native native-sanitize; do
+for preset in native native-sanitize native-fuzz; do
   echo "== $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
