@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under the address and undefined-behaviour
 # sanitizers, the fuzz targets for a bounded run, the win32 build with its export-table check, and
-# the conformance suite of the real
-# QUENTAR.dll under Wine.
+# the conformance suite of the real QUENTAR.dll under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
