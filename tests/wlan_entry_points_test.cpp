@@ -85,4 +85,118 @@ TEST_F(WlanConnectTest, Cases)
     }
 }
 
+TEST_F(WlanConnectTest, NullNameDoesNothing)
+{
+    sim::LoadWlanScenario(ScenarioOf(connect_cases::Cases[0].machine));
+
+    EXPECT_EQ(Wlan_Connect(nullptr), 0);
+
+    EXPECT_TRUE(sim::Calls().empty()) << sim::Describe(sim::Calls());
+    EXPECT_EQ(heap_account::HandedOut(), 0u);
+}
+
+// The interface is listed once per call, and each handler opens and closes a client handle of its
+// own: no handle is held from one handler to the next.
+TEST_F(WlanConnectTest, EnumeratesOnceAndNeverSharesAHandle)
+{
+    const connect_cases::ConnectCase &third = connect_cases::Cases[3];
+    sim::LoadWlanScenario(ScenarioOf(third.machine));
+
+    EXPECT_EQ(Wlan_Connect(third.name), 0);
+
+    EXPECT_EQ(sim::CountOf(sim::Op::WlanEnumInterfaces), 1u);
+    std::uintptr_t open = 0;
+    std::size_t opened = 0;
+    for (const sim::Call &call : sim::Calls()) {
+        if (call.op == sim::Op::WlanOpenHandle) {
+            EXPECT_EQ(open, 0u) << "a handle opened while another is still open";
+            open = call.handle;
+            ++opened;
+        } else if (call.op == sim::Op::WlanCloseHandle) {
+            EXPECT_EQ(call.handle, open) << "closed a handle that is not the one open";
+            open = 0;
+        }
+    }
+    EXPECT_EQ(opened, 7u) << "EnumInterface, three checks and three requests";
+    EXPECT_TRUE(NothingOutstanding());
+}
+
+// Without room for the five argument slots neither entry point goes further, and a slot already
+// obtained is given back.
+TEST(WlanEntryPointsTest, SlotsThatCannotBeObtained)
+{
+    const struct {
+        const char *name;
+        int (*call)();
+        int result;
+    } rows[] = {
+        {"Wlan_Connect", [] { return Wlan_Connect("QUENTAR-TEST"); }, 0},
+        {"Wlan_Disconnect", Wlan_Disconnect, 1},
+    };
+    for (const auto &row : rows) {
+        for (std::uint32_t slot = 1; slot <= 5; ++slot) {
+            sim::Reset();
+            heap_account::Reset();
+            sim::LoadWlanScenario(ScenarioOf(connect_cases::Cases[0].machine));
+            sim::InjectFault(slot, sim::Fault::Fail);
+
+            const int result = row.call();
+
+            EXPECT_EQ(result, row.result) << row.name << ", slot " << slot << ": expected " << row.result << ", got "
+                                          << result;
+            EXPECT_EQ(heap_account::HandedOut(), slot - 1) << row.name << ", slot " << slot;
+            EXPECT_TRUE(sim::Calls().empty()) << row.name << ", slot " << slot << "\n" << sim::Describe(sim::Calls());
+            EXPECT_TRUE(NothingOutstanding()) << row.name << ", slot " << slot;
+        }
+    }
+}
+
+class WlanDisconnectTest : public SimTest {};
+
+TEST_F(WlanDisconnectTest, AlwaysOne)
+{
+    const struct {
+        const char *row;
+        connect_cases::Machine machine;
+        const char *remembered;
+        bool disconnectFails;
+        std::size_t disconnects; // WlanDisconnect calls, on InterfaceGuid
+        const char *output;
+    } rows[] = {
+        {"connected", {true, true, true, "QUENTAR-TEST", 500, 0}, "", false, 1, ""},
+        {"not connected", {true, true, false, "QUENTAR-TEST", 500, 0}, "", false, 1, ""},
+        {"the disconnection fails", {true, true, true, "QUENTAR-TEST", 500, 0}, "", true, 1, ""},
+        {"service unavailable, interface remembered", {false, true, false, "QUENTAR-TEST", 500, 0},
+         connect_cases::InterfaceGuid, false, 0, ""},
+        {"no interface, nothing remembered", {true, false, false, "QUENTAR-TEST", 500, 0}, "", false, 0,
+         "Invalid GUID \n"},
+        {"the remembered interface is gone", {true, false, false, "QUENTAR-TEST", 500, 0},
+         connect_cases::InterfaceGuid, false, 1, ""},
+    };
+    for (const auto &row : rows) {
+        sim::Reset();
+        heap_account::Reset();
+        sim::Scenario scenario = ScenarioOf(row.machine);
+        if (row.disconnectFails)
+            scenario.failures.push_back({sim::WlanOp::Disconnect, 0, connect_cases::RefusalCode});
+        sim::LoadWlanScenario(scenario);
+        Remember(row.remembered);
+
+        const int result = Wlan_Disconnect();
+
+        EXPECT_EQ(result, 1) << row.row << ": expected 1, got " << result;
+        EXPECT_EQ(sim::StandardOutputText(), row.output) << row.row;
+        EXPECT_EQ(sim::CountOf(sim::Op::WlanEnumInterfaces), row.machine.serviceAvailable ? 1u : 0u) << row.row;
+        const std::vector<sim::Call> disconnects = sim::CallsOf(sim::Op::WlanDisconnect);
+        ASSERT_EQ(disconnects.size(), row.disconnects) << row.row;
+        for (const sim::Call &disconnect : disconnects)
+            EXPECT_EQ(disconnect.guid, connect_cases::InterfaceGuid) << row.row;
+        if (row.machine.interfaceListed && !row.disconnectFails) {
+            EXPECT_EQ(sim::WlanService().StateOf(0), wlan_interface_state_disconnected) << row.row;
+        }
+        EXPECT_TRUE(sim::Waits().empty()) << row.row;
+        EXPECT_TRUE(NothingOutstanding()) << row.row;
+    }
+}
+
 } // namespace
