@@ -7,17 +7,12 @@
 #include "adapter/driver_interface.h"
 #include "adapter/request_channel.h"
 #include "cases/measurement_cases.h"
+#include "set_record.h"
 #include "sim_test.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t Word(const Bytes &bytes, std::size_t offset)
-{
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-           static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
 
 Bytes LittleEndian(std::uint32_t value)
 {
@@ -142,32 +137,6 @@ TEST_F(RequestChannelTest, QueryOidOnAClosedHandle)
     std::uint32_t buffer = 0xdeadbeef;
     EXPECT_EQ(quentar::QueryOid(INVALID_HANDLE_VALUE, quentar::OID_802_11_RSSI, &buffer, sizeof buffer), 0u);
     EXPECT_EQ(buffer, 0xdeadbeefu);
-}
-
-// The record as sent, but for pData, which must hold the low 32 bits of the address of its byte 24.
-::testing::AssertionResult SetRecord(const sim::Call &request, const Bytes &expected)
-{
-    if (request.input != Bytes(std::begin(measurement_cases::TunnelInput), std::end(measurement_cases::TunnelInput)))
-        return ::testing::AssertionFailure() << "input: expected OID_VENDOR_SET_TUNNEL";
-    if (request.output_length != expected.size() || request.output.size() != expected.size()) {
-        return ::testing::AssertionFailure() << "output length: expected " << expected.size() << ", got "
-                                             << request.output_length;
-    }
-    const auto dataAddress = static_cast<std::uint32_t>(request.output_address + 24);
-    const std::uint32_t pData = Word(request.output, 8);
-    if (pData != dataAddress) {
-        return ::testing::AssertionFailure() << "pData: expected 0x" << std::hex << dataAddress << ", got 0x"
-                                             << pData;
-    }
-    Bytes withoutAddress = request.output;
-    std::fill(withoutAddress.begin() + 8, withoutAddress.begin() + 12, 0);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (withoutAddress[i] != expected[i]) {
-            return ::testing::AssertionFailure() << "byte " << i << ": expected " << int{expected[i]} << ", got "
-                                                 << int{withoutAddress[i]};
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 TEST_F(RequestChannelTest, SetOid)
