@@ -93,11 +93,12 @@ DWORD WlanService::Open(DWORD clientVersion, DWORD *negotiatedVersion, HANDLE *h
 
 DWORD WlanService::Close(HANDLE handle)
 {
+    const DWORD failure = Scripted(WlanOp::Close);
     if (handles_.erase(handle) == 0) {
         ++account_.badReleases;
         return InvalidHandle;
     }
-    return ERROR_SUCCESS;
+    return failure;
 }
 
 DWORD WlanService::Enum(HANDLE handle, WLAN_INTERFACE_INFO_LIST **list)

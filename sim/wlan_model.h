@@ -27,7 +27,9 @@ struct InterfaceSpec {
     std::uint32_t connectDelayMs = 1500;
 };
 
-// The nth call (from 1) of `op` answers `code`; nth 0 makes every call answer it.
+// The nth call (from 1) of `op` answers `code`; nth 0 makes every call answer it. A close that
+// answers a failure has released the handle all the same, so that a retry shows as a second release.
+// WlanFreeMemory answers nothing and is never failed.
 struct FailRule {
     WlanOp op;
     std::uint32_t nth;

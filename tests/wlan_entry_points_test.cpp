@@ -121,6 +121,22 @@ TEST_F(WlanConnectTest, EnumeratesOnceAndNeverSharesAHandle)
     EXPECT_TRUE(NothingOutstanding());
 }
 
+// A close that answers a failure has still released the handle: it is not retried and changes no result.
+TEST_F(WlanConnectTest, ClosesThatFailAreNotRetried)
+{
+    const connect_cases::ConnectCase &row = connect_cases::Cases[2];
+    sim::Scenario scenario = ScenarioOf(row.machine);
+    scenario.failures.push_back({sim::WlanOp::Close, 0, connect_cases::RefusalCode});
+    sim::LoadWlanScenario(scenario);
+    Remember(row.remembered);
+
+    EXPECT_EQ(Wlan_Connect(row.name), row.result);
+
+    EXPECT_EQ(sim::StandardOutputText(), row.output);
+    EXPECT_EQ(sim::CountOf(sim::Op::WlanCloseHandle), sim::CountOf(sim::Op::WlanOpenHandle));
+    EXPECT_TRUE(NothingOutstanding());
+}
+
 // Without room for the five argument slots neither entry point goes further, and a slot already
 // obtained is given back.
 TEST(WlanEntryPointsTest, SlotsThatCannotBeObtained)

@@ -1,14 +1,17 @@
 // Every faultable call of a Wlan_Connect and a Wlan_Disconnect run, failed and thrown from in turn:
 // whichever way the call is left, nothing it obtained is still held and nothing is released twice.
+#include <cstring>
 #include <string>
 
+#include "frame/buffers.h"
 #include "quentar.h"
 #include "sim_test.h"
 
 namespace {
 
-// Two interfaces, the first refusing to convert, the second connecting after the first request:
-// enumeration, both kinds of check, a request and both pauses all take part.
+// A fresh process on a machine with two interfaces, the first refusing to convert, the second
+// connecting after the first request: enumeration, both kinds of check, a request and the pause all
+// take part.
 void LoadMachine()
 {
     sim::Scenario scenario;
@@ -21,6 +24,7 @@ void LoadMachine()
     scenario.networksInRange = {"QUENTAR-TEST"};
     sim::LoadWlanScenario(scenario);
     sim::RefuseToConvert(refused.guid);
+    std::memset(quentar::CurrentInterfaceGuid, 0, sizeof quentar::CurrentInterfaceGuid);
 }
 
 // The first faultable calls of either entry point: its five argument slots.
