@@ -21,9 +21,9 @@ constexpr char Remembered[] = "remembered-by-an-earlier-call:0123456789abcdefghi
 
 sim::InterfaceSpec Interface(const char *guid)
 {
-    sim::InterfaceSpec spec;
-    spec.guid = sim::GuidFrom(guid);
-    return spec;
+    sim::InterfaceSpec wireless;
+    wireless.guid = sim::GuidFrom(guid);
+    return wireless;
 }
 
 std::vector<sim::Op> WlanOps()

@@ -40,6 +40,16 @@ std::string SsidOf(const sim::Call &connect)
     return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(connect.request.ssid_length, bytes.size()));
 }
 
+const connect_cases::ConnectCase &CaseNamed(const char *scenario)
+{
+    for (const connect_cases::ConnectCase &row : connect_cases::Cases) {
+        if (std::strcmp(row.scenario, scenario) == 0)
+            return row;
+    }
+    ADD_FAILURE() << "no case \"" << scenario << "\" in the table";
+    return connect_cases::Cases[0];
+}
+
 std::size_t PausesIn(const std::vector<std::uint32_t> &waits)
 {
     std::size_t pauses = 0;
@@ -87,7 +97,7 @@ TEST_F(WlanConnectTest, Cases)
 
 TEST_F(WlanConnectTest, NullNameDoesNothing)
 {
-    sim::LoadWlanScenario(ScenarioOf(connect_cases::Cases[0].machine));
+    sim::LoadWlanScenario(ScenarioOf(CaseNamed("connected at once").machine));
 
     EXPECT_EQ(Wlan_Connect(nullptr), 0);
 
@@ -99,7 +109,7 @@ TEST_F(WlanConnectTest, NullNameDoesNothing)
 // own: no handle is held from one handler to the next.
 TEST_F(WlanConnectTest, EnumeratesOnceAndNeverSharesAHandle)
 {
-    const connect_cases::ConnectCase &third = connect_cases::Cases[3];
+    const connect_cases::ConnectCase &third = CaseNamed("connected only by the third request");
     sim::LoadWlanScenario(ScenarioOf(third.machine));
 
     EXPECT_EQ(Wlan_Connect(third.name), 0);
@@ -124,7 +134,7 @@ TEST_F(WlanConnectTest, EnumeratesOnceAndNeverSharesAHandle)
 // A close that answers a failure has still released the handle: it is not retried and changes no result.
 TEST_F(WlanConnectTest, ClosesThatFailAreNotRetried)
 {
-    const connect_cases::ConnectCase &row = connect_cases::Cases[2];
+    const connect_cases::ConnectCase &row = CaseNamed("connected by the first request");
     sim::Scenario scenario = ScenarioOf(row.machine);
     scenario.failures.push_back({sim::WlanOp::Close, 0, connect_cases::RefusalCode});
     sim::LoadWlanScenario(scenario);
@@ -153,7 +163,7 @@ TEST(WlanEntryPointsTest, SlotsThatCannotBeObtained)
         for (std::uint32_t slot = 1; slot <= 5; ++slot) {
             sim::Reset();
             heap_account::Reset();
-            sim::LoadWlanScenario(ScenarioOf(connect_cases::Cases[0].machine));
+            sim::LoadWlanScenario(ScenarioOf(CaseNamed("connected at once").machine));
             sim::InjectFault(slot, sim::Fault::Fail);
 
             const int result = row.call();
