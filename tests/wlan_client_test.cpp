@@ -75,6 +75,29 @@ TEST_F(OpenClientHandleTest, OpenClientHandle)
     }
 }
 
+// Every leak check of the connection tests rests on the service telling a second release apart.
+TEST_F(OpenClientHandleTest, ServiceCountsEveryReleaseOfWhatIsNotHeld)
+{
+    sim::Scenario scenario;
+    scenario.interfaces = {Interface(GuidA)};
+    sim::LoadWlanScenario(scenario);
+    HANDLE handle = nullptr;
+    DWORD version = 0;
+    ASSERT_EQ(WlanOpenHandle(1, nullptr, &version, &handle), ERROR_SUCCESS);
+    PWLAN_INTERFACE_INFO_LIST list = nullptr;
+    ASSERT_EQ(WlanEnumInterfaces(handle, nullptr, &list), ERROR_SUCCESS);
+    EXPECT_EQ(sim::WlanAccount().memoryOutstanding, 1u);
+
+    WlanFreeMemory(list);
+    EXPECT_EQ(WlanCloseHandle(handle, nullptr), ERROR_SUCCESS);
+    EXPECT_TRUE(NothingOutstanding());
+
+    WlanFreeMemory(list);
+    EXPECT_NE(WlanCloseHandle(handle, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(sim::WlanAccount().badReleases, 2u);
+    EXPECT_FALSE(NothingOutstanding());
+}
+
 class SsidFromStringTest : public SimTest {};
 
 TEST_F(SsidFromStringTest, SsidFromString)
