@@ -7,6 +7,7 @@ namespace {
 std::uint32_t injectAt = 0;
 Fault injectKind = Fault::Fail;
 std::uint32_t callCount = 0;
+FaultOutcome outcome = FaultOutcome::Pending;
 
 } // namespace
 
@@ -14,11 +15,17 @@ void InjectFault(std::uint32_t n, Fault kind)
 {
     injectAt = n == 0 ? 0 : callCount + n;
     injectKind = kind;
+    outcome = FaultOutcome::Pending;
 }
 
 std::uint32_t FaultableCalls()
 {
     return callCount;
+}
+
+FaultOutcome LastFaultOutcome()
+{
+    return outcome;
 }
 
 bool AllocationShouldFail()
@@ -27,6 +34,7 @@ bool AllocationShouldFail()
     if (injectAt == 0 || callCount != injectAt)
         return false;
     injectAt = 0;
+    outcome = FaultOutcome::Failed;
     return true;
 }
 
@@ -38,6 +46,7 @@ bool ShouldFail()
     if (injectAt == 0 || callCount != injectAt)
         return false;
     injectAt = 0;
+    outcome = injectKind == Fault::Throw ? FaultOutcome::Thrown : FaultOutcome::Failed;
     if (injectKind == Fault::Throw)
         throw InjectedFault();
     return true;
@@ -47,6 +56,7 @@ void ResetFaults()
 {
     injectAt = 0;
     callCount = 0;
+    outcome = FaultOutcome::Pending;
 }
 
 } // namespace detail

@@ -21,6 +21,11 @@ void InjectFault(std::uint32_t n, Fault kind);
 // Calls that could have been faulted since the last reset.
 std::uint32_t FaultableCalls();
 
+// What became of the fault armed last: still waiting for its call, or gone off by making the call
+// fail or by throwing. An allocation always fails, whichever kind was armed.
+enum class FaultOutcome { Pending, Failed, Thrown };
+FaultOutcome LastFaultOutcome();
+
 // For the free store, which fails by answering null and never throws: true when this allocation
 // must fail, whichever kind of fault was armed.
 bool AllocationShouldFail();

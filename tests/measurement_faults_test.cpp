@@ -1,0 +1,125 @@
+// Every faultable call of a measurement, made to fail and made to throw in turn: GetAntRSSI leaves
+// nothing open or allocated, runs its measurement to the end once the adapter is open, and lets a
+// thrown exception through to its caller with *result untouched.
+#include <cstdint>
+#include <string>
+
+#include "cases/measurement_cases.h"
+#include "quentar.h"
+#include "sim_test.h"
+
+namespace {
+
+constexpr int Marker = static_cast<int>(0xdeadbeef);
+
+struct Machine {
+    const char *name;
+    void (*load)();
+    std::uint64_t totalWait; // of a measurement once the adapter is open; 0 when none opens
+};
+
+const Machine Machines[] = {
+    {"0x001C",
+     [] {
+         const int id = sim::AddAdapter(0x001C);
+         sim::ListDevice(sim::PciDeviceName(0x001C), id);
+         sim::AdapterAt(id)
+             .AnswersForAntenna(measurement_cases::OidAntennaRssi, 2, {sim::Value(-50)})
+             .AnswersForAntenna(measurement_cases::OidAntennaRssi, 1, {sim::Value(40)});
+     },
+     650},
+    {"0x002A",
+     [] {
+         const int id = sim::AddAdapter(0x002A);
+         sim::ListDevice("C:");
+         sim::ListDevice(sim::PciDeviceName(0x002A), id);
+         sim::AdapterAt(id)
+             .Answers(measurement_cases::Oid80211Rssi, {sim::Value(-58)})
+             .RxStatsSamples({30, 31, 29}, {20, 21, 19});
+     },
+     450},
+    {"0x002B behind a name that does not open",
+     [] {
+         const int id = sim::AddAdapter(0x002B);
+         sim::ListDevice(sim::PciDeviceName(0x002B, "4&dead&0&00E1"));
+         sim::ListDevice(sim::PciDeviceName(0x002B), id);
+         sim::AdapterAt(id)
+             .Answers(measurement_cases::Oid80211Rssi, {sim::Value(-58)})
+             .RxStatsSamples({30}, {20});
+     },
+     950},
+    {"the device list unreadable",
+     [] {
+         sim::ListDevice(sim::PciDeviceName(0x002A), sim::AddAdapter(0x002A));
+         sim::FailDeviceList();
+     },
+     0},
+};
+
+const char *KindName(sim::Fault kind)
+{
+    return kind == sim::Fault::Fail ? "fail" : "throw";
+}
+
+bool AdapterOpened()
+{
+    for (const sim::Call &call : sim::CallsOf(sim::Op::CreateFileA)) {
+        if (call.handle != 0)
+            return true;
+    }
+    return false;
+}
+
+class MeasurementFaultsTest : public SimTest {};
+
+TEST_F(MeasurementFaultsTest, EveryFaultableCall)
+{
+    for (const Machine &machine : Machines) {
+        sim::Reset();
+        machine.load();
+        int reference = Marker;
+        GetAntRSSI(1, &reference);
+        const std::uint32_t faultable = sim::FaultableCalls();
+        ASSERT_GT(faultable, 0u) << machine.name;
+
+        for (const sim::Fault kind : {sim::Fault::Fail, sim::Fault::Throw}) {
+            for (std::uint32_t n = 1; n <= faultable; ++n) {
+                const std::string row = std::string(machine.name) + ", " + KindName(kind) + " at call " +
+                                        std::to_string(n) + " of " + std::to_string(faultable);
+                sim::Reset();
+                heap_account::Reset();
+                machine.load();
+                sim::InjectFault(n, kind);
+                int result = Marker;
+                int returned = 0;
+                bool threw = false;
+
+                try {
+                    returned = GetAntRSSI(1, &result);
+                } catch (const sim::InjectedFault &) {
+                    threw = true;
+                }
+
+                const sim::FaultOutcome outcome = sim::LastFaultOutcome();
+                ASSERT_NE(outcome, sim::FaultOutcome::Pending) << row << ": the fault never went off";
+                EXPECT_EQ(threw, outcome == sim::FaultOutcome::Thrown) << row;
+                EXPECT_TRUE(NothingOutstanding()) << row;
+                EXPECT_EQ(sim::CountOf(sim::Op::CloseHandle), AdapterOpened() ? 1u : 0u) << row;
+                if (threw) {
+                    EXPECT_EQ(result, Marker) << row << ": expected *result untouched, got " << result;
+                    continue;
+                }
+                EXPECT_EQ(returned, 1) << row << ": expected 1, got " << returned;
+                if (AdapterOpened()) {
+                    EXPECT_NE(result, Marker) << row << ": expected a value written";
+                    EXPECT_EQ(sim::TotalWait(), machine.totalWait) << row << ": the measurement runs to its end";
+                } else {
+                    EXPECT_EQ(result, Marker) << row << ": expected *result untouched, got " << result;
+                    EXPECT_EQ(sim::CountOf(sim::Op::DeviceIoControl), 0u) << row;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
