@@ -66,7 +66,7 @@ StatusCode ParseInterfaceGuid(char *text, GUID *guid)
 {
     if (UuidFromStringA(reinterpret_cast<RPC_CSTR>(text), guid) == RPC_S_OK)
         return ERROR_SUCCESS;
-    printf("Invalid GUID %s\n", text != nullptr ? text : "");
+    printf("Invalid GUID %s\n", text);
     return ERROR_INVALID_PARAMETER;
 }
 
