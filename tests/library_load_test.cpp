@@ -19,7 +19,9 @@ protected:
     void TearDown() override
     {
         if (library_ != nullptr) {
+            const std::size_t calls = sim::Calls().size();
             EXPECT_EQ(dlclose(library_), 0) << dlerror();
+            EXPECT_EQ(sim::Calls().size(), calls) << "unloading made platform calls";
         }
     }
 
@@ -28,6 +30,7 @@ protected:
 
 TEST_F(LibraryLoadTest, Symbols)
 {
+    EXPECT_TRUE(sim::Calls().empty()) << "loading made platform calls:\n" << sim::Describe(sim::Calls());
     const struct {
         const char *name;
         bool exported;
