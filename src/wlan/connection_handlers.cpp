@@ -62,11 +62,14 @@ bool LookUpWord(const WordValue (&table)[N], const char *word, int *value)
     return false;
 }
 
-StatusCode ParseInterfaceGuid(char *text, GUID *guid)
+// The start all three handlers share: the count, then the interface GUID in argv[1].
+StatusCode TakeInterface(int argc, char **argv, int expectedArgc, GUID *guid)
 {
-    if (UuidFromStringA(reinterpret_cast<RPC_CSTR>(text), guid) == RPC_S_OK)
+    if (argc != expectedArgc)
+        return ERROR_INVALID_PARAMETER;
+    if (UuidFromStringA(reinterpret_cast<RPC_CSTR>(argv[1]), guid) == RPC_S_OK)
         return ERROR_SUCCESS;
-    printf("Invalid GUID %s\n", text);
+    printf("Invalid GUID %s\n", argv[1]);
     return ERROR_INVALID_PARAMETER;
 }
 
@@ -74,10 +77,8 @@ StatusCode ParseInterfaceGuid(char *text, GUID *guid)
 
 StatusCode Discover(int argc, char **argv)
 {
-    if (argc != DiscoverArgc)
-        return ERROR_INVALID_PARAMETER;
     GUID guid;
-    if (ParseInterfaceGuid(argv[1], &guid) != ERROR_SUCCESS)
+    if (TakeInterface(argc, argv, DiscoverArgc, &guid) != ERROR_SUCCESS)
         return ERROR_INVALID_PARAMETER;
     DOT11_SSID ssid;
     std::memset(&ssid, 0, sizeof ssid);
@@ -109,10 +110,8 @@ StatusCode Discover(int argc, char **argv)
 
 StatusCode Disconnect(int argc, char **argv)
 {
-    if (argc != InterfaceArgc)
-        return ERROR_INVALID_PARAMETER;
     GUID guid;
-    if (ParseInterfaceGuid(argv[1], &guid) != ERROR_SUCCESS)
+    if (TakeInterface(argc, argv, InterfaceArgc, &guid) != ERROR_SUCCESS)
         return ERROR_INVALID_PARAMETER;
     unique_wlan_client client;
     const StatusCode status = OpenClientHandle(client.put());
@@ -123,10 +122,8 @@ StatusCode Disconnect(int argc, char **argv)
 
 StatusCode QueryInterface(int argc, char **argv)
 {
-    if (argc != InterfaceArgc)
-        return ERROR_INVALID_PARAMETER;
     GUID guid;
-    if (ParseInterfaceGuid(argv[1], &guid) != ERROR_SUCCESS)
+    if (TakeInterface(argc, argv, InterfaceArgc, &guid) != ERROR_SUCCESS)
         return ERROR_INVALID_PARAMETER;
     unique_wlan_client client;
     const StatusCode opened = OpenClientHandle(client.put());
