@@ -19,3 +19,6 @@ echo "== win32"
 cmake --preset win32
 cmake --build --preset win32
 bash scripts/check-exports.sh build/win32/QUENTAR.dll
+
+echo "== wine"
+bash scripts/test-wine.sh build/win32

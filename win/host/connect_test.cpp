@@ -1,0 +1,263 @@
+// Wlan_Connect and Wlan_Disconnect on the simulated wireless LAN service (the wlanapi.dll beside
+// this host, loaded by QUENTAR.dll in place of the system's), for every row of the shared connection
+// table; then both on the system's own wireless LAN API, in a process of their own.
+#include <cstdio>
+#include <cstring>
+
+#include "capture.h"
+#include "cases/connect_cases.h"
+#include "recorder.h"
+#include "report.h"
+#include "suite.h"
+#include "wlan_control.h"
+
+namespace cc = connect_cases;
+
+namespace {
+
+constexpr char SimulatedWlan[] = "wlanapi.dll";
+constexpr DWORD PauseMs = 1000;
+constexpr std::size_t MaxCalls = 512;
+
+struct SimulatedService {
+    wlancontrol::LoadScenarioFunction load = nullptr;
+    wlancontrol::AccountFunction account = nullptr;
+    wlancontrol::CallsFunction calls = nullptr;
+    wlancontrol::StateFunction state = nullptr;
+};
+
+// The wlanapi.dll that QUENTAR.dll loaded, when it is ours.
+bool FindService(SimulatedService *service, std::string *why)
+{
+    HMODULE module = GetModuleHandleA(SimulatedWlan);
+    if (module == nullptr) {
+        *why = "wlanapi.dll is not loaded";
+        return false;
+    }
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(module, path, sizeof path);
+    service->load =
+        quentar_dll::Resolve<wlancontrol::LoadScenarioFunction>(module, wlancontrol::LoadScenarioName);
+    service->account = quentar_dll::Resolve<wlancontrol::AccountFunction>(module, wlancontrol::AccountName);
+    service->calls = quentar_dll::Resolve<wlancontrol::CallsFunction>(module, wlancontrol::CallsName);
+    service->state = quentar_dll::Resolve<wlancontrol::StateFunction>(module, wlancontrol::StateName);
+    if (service->load == nullptr || service->account == nullptr || service->calls == nullptr ||
+        service->state == nullptr) {
+        *why = "the loaded wlanapi.dll is not the simulated one: " + std::string(path, length);
+        return false;
+    }
+    return true;
+}
+
+GUID GuidFromText(const char *text)
+{
+    GUID guid{};
+    unsigned long data1 = 0;
+    unsigned data2 = 0, data3 = 0, bytes[8] = {};
+    std::sscanf(text, "%8lx-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x", &data1, &data2, &data3, &bytes[0], &bytes[1],
+                &bytes[2], &bytes[3], &bytes[4], &bytes[5], &bytes[6], &bytes[7]);
+    guid.Data1 = data1;
+    guid.Data2 = static_cast<unsigned short>(data2);
+    guid.Data3 = static_cast<unsigned short>(data3);
+    for (int i = 0; i < 8; ++i)
+        guid.Data4[i] = static_cast<unsigned char>(bytes[i]);
+    return guid;
+}
+
+wlansim::Scenario ScenarioOf(const cc::Machine &machine)
+{
+    wlansim::Scenario scenario;
+    scenario.serviceAvailable = machine.serviceAvailable;
+    if (machine.interfaceListed) {
+        wlansim::InterfaceSpec wireless;
+        wireless.guid = GuidFromText(cc::InterfaceGuid);
+        wireless.initialState =
+            machine.connectedAtStart ? wlan_interface_state_connected : wlan_interface_state_disconnected;
+        wireless.connectDelayMs = machine.connectDelayMs;
+        scenario.interfaces.push_back(wireless);
+    }
+    scenario.networksInRange.push_back(machine.networkInRange);
+    for (std::uint32_t nth = 1; nth <= machine.refusedRequests; ++nth)
+        scenario.failures.push_back({wlansim::WlanOp::Connect, nth, cc::RefusalCode});
+    return scenario;
+}
+
+std::vector<wlancontrol::CallRecord> CallsOf(const SimulatedService &service, wlansim::WlanOp op)
+{
+    std::vector<wlancontrol::CallRecord> all(MaxCalls);
+    all.resize(std::min(service.calls(all.data(), all.size()), all.size()));
+    std::vector<wlancontrol::CallRecord> chosen;
+    for (const wlancontrol::CallRecord &call : all) {
+        if (call.op == op)
+            chosen.push_back(call);
+    }
+    return chosen;
+}
+
+bool AllReservedNull(const SimulatedService &service)
+{
+    std::vector<wlancontrol::CallRecord> all(MaxCalls);
+    all.resize(std::min(service.calls(all.data(), all.size()), all.size()));
+    for (const wlancontrol::CallRecord &call : all) {
+        if (!call.reservedNull || (call.op == wlansim::WlanOp::Open && call.clientVersion != 1))
+            return false;
+    }
+    return true;
+}
+
+// The library is loaded afresh, so that it remembers no interface, and made to remember
+// `remembered` by a Wlan_Disconnect on a machine that lists that interface.
+bool Prepare(quentar_dll::Library *library, SimulatedService *service, const char *remembered, std::string *why)
+{
+    if (!quentar_dll::Load(library, why) || !FindService(service, why))
+        return false;
+    if (remembered[0] != '\0') {
+        cc::Machine listing{true, true, false, cc::TestNetwork, 0, 0};
+        const wlansim::Scenario scenario = ScenarioOf(listing);
+        service->load(&scenario);
+        OutputCapture discarded;
+        library->Wlan_Disconnect();
+    }
+    return true;
+}
+
+void CheckNothingOutstanding(Case &c, const SimulatedService &service, const std::string &when)
+{
+    wlansim::Accounting account;
+    service.account(&account);
+    c.Equal(when + "client handles open", 0, account.handlesOpen);
+    c.Equal(when + "API memory outstanding", 0, account.memoryOutstanding);
+    c.Equal(when + "bad wireless LAN releases", 0, account.badReleases);
+    c.Equal(when + "RPC strings outstanding", 0, RpcStringsOutstanding());
+    c.Equal(when + "bad RPC string frees", 0, RpcBadFrees());
+    c.Equal(when + "heap blocks outstanding", 0, HeapBlocksOutstanding());
+    c.Expect(AllReservedNull(service), when + "reserved arguments and client version", "null and 1", "otherwise");
+}
+
+std::string SsidOf(const wlancontrol::CallRecord &call)
+{
+    const std::uint32_t length = std::min<std::uint32_t>(call.request.ssidLength, DOT11_SSID_MAX_LENGTH);
+    return std::string(reinterpret_cast<const char *>(call.request.ssid), length);
+}
+
+struct Connected {
+    int result;
+    Captured text;
+};
+
+Connected Connect(quentar_dll::Library *library, const char *name)
+{
+    StartRecording();
+    OutputCapture capture;
+    const int result = library->Wlan_Connect(name);
+    return {result, capture.Finish()};
+}
+
+} // namespace
+
+void TestWlanConnect(quentar_dll::Library *library)
+{
+    for (const cc::ConnectCase &row : cc::Cases) {
+        Case c(std::string("Wlan_Connect: ") + row.scenario);
+        SimulatedService service;
+        std::string why;
+        if (!Prepare(library, &service, row.remembered, &why)) {
+            c.Expect(false, "simulated service", "loaded", why);
+            continue;
+        }
+        const wlansim::Scenario scenario = ScenarioOf(row.machine);
+        service.load(&scenario);
+
+        const Connected first = Connect(library, row.name);
+        c.Equal("returned", row.result, first.result);
+        c.Equal("standard output", AsRedirected(row.output), first.text.output);
+        c.Equal("standard error", "", first.text.error);
+        const std::vector<wlancontrol::CallRecord> requests = CallsOf(service, wlansim::WlanOp::Connect);
+        const GUID wireless = GuidFromText(cc::InterfaceGuid);
+        c.Equal("connection requests", row.requests, requests.size());
+        for (const wlancontrol::CallRecord &request : requests) {
+            c.Equal("requested network", row.requestedSsid, SsidOf(request));
+            c.Equal("connection mode", wlan_connection_mode_discovery_unsecure, request.request.mode);
+            c.Equal("BSS type", dot11_BSS_type_infrastructure, request.request.bssType);
+            c.Expect(!request.request.hasProfile && !request.request.hasBssidList && request.request.flags == 0,
+                     "profile, BSSID list and flags", "none", "given");
+            c.Expect(request.hasGuid && std::memcmp(&request.guid, &wireless, sizeof wireless) == 0,
+                     "requested interface", cc::InterfaceGuid, "another");
+        }
+        const Recording &recording = Recorded();
+        std::size_t pauses = 0, totalWait = 0;
+        for (const DWORD wait : recording.waits) {
+            pauses += wait == PauseMs;
+            totalWait += wait;
+        }
+        c.Equal("pauses of 1000 ms", row.pauses, pauses);
+        c.Equal("total wait in ms", row.totalWaitMs, totalWait);
+        CheckNothingOutstanding(c, service, "");
+
+        if (row.nextResult >= 0) {
+            const Connected next = Connect(library, row.name);
+            c.Equal("next call returned", row.nextResult, next.result);
+            c.Equal("next call's standard output", AsRedirected(row.nextOutput), next.text.output);
+            CheckNothingOutstanding(c, service, "after the next call: ");
+        }
+    }
+    quentar_dll::Unload(library);
+}
+
+namespace {
+
+struct DisconnectCase {
+    const char *scenario;
+    cc::Machine machine;
+    const char *remembered;
+    const char *output;
+    unsigned disconnects; // WlanDisconnect calls, each on InterfaceGuid
+    std::int32_t stateAfter;
+};
+
+const DisconnectCase DisconnectCases[] = {
+    {"connected interface", {true, true, true, cc::TestNetwork, 500, 0}, "", "", 1,
+     wlan_interface_state_disconnected},
+    {"interface not connected", {true, true, false, cc::TestNetwork, 500, 0}, "", "", 1,
+     wlan_interface_state_disconnected},
+    {"no interface listed, nothing remembered", {true, false, false, cc::TestNetwork, 500, 0}, "",
+     "Invalid GUID \n", 0, wlan_interface_state_disconnected},
+    {"service unavailable, interface remembered: still connected", {false, true, true, cc::TestNetwork, 500, 0},
+     cc::InterfaceGuid, "", 0, wlan_interface_state_connected},
+};
+
+} // namespace
+
+void TestWlanDisconnect(quentar_dll::Library *library)
+{
+    for (const DisconnectCase &row : DisconnectCases) {
+        Case c(std::string("Wlan_Disconnect: ") + row.scenario);
+        SimulatedService service;
+        std::string why;
+        if (!Prepare(library, &service, row.remembered, &why)) {
+            c.Expect(false, "simulated service", "loaded", why);
+            continue;
+        }
+        const wlansim::Scenario scenario = ScenarioOf(row.machine);
+        service.load(&scenario);
+        StartRecording();
+        OutputCapture capture;
+        const int result = library->Wlan_Disconnect();
+        const Captured text = capture.Finish();
+
+        c.Equal("returned", 1, result);
+        c.Equal("standard output", AsRedirected(row.output), text.output);
+        c.Equal("standard error", "", text.error);
+        c.Equal("waits", 0, Recorded().waits.size());
+        const std::vector<wlancontrol::CallRecord> disconnects = CallsOf(service, wlansim::WlanOp::Disconnect);
+        c.Equal("disconnection requests", row.disconnects, disconnects.size());
+        const GUID expected = GuidFromText(cc::InterfaceGuid);
+        for (const wlancontrol::CallRecord &call : disconnects)
+            c.Expect(call.hasGuid && std::memcmp(&call.guid, &expected, sizeof expected) == 0, "interface",
+                     cc::InterfaceGuid, "another");
+        CheckNothingOutstanding(c, service, "");
+        if (row.machine.interfaceListed)
+            c.Equal("interface state afterwards", row.stateAfter, service.state(0));
+    }
+    quentar_dll::Unload(library);
+}

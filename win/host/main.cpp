@@ -1,0 +1,49 @@
+// The conformance run of QUENTAR.dll: loads it as a host does and checks, case by case, what a
+// host can see. Prints one line per failed case and ends with "N passed, N failed".
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "adapters.h"
+#include "report.h"
+#include "suite.h"
+
+std::string HostPath()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::string(path, length);
+}
+
+std::string HostFolder()
+{
+    const std::string path = HostPath();
+    return path.substr(0, path.find_last_of('\\') + 1);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], TraceChildRole) == 0)
+        return RunTraceChild(static_cast<unsigned short>(std::strtoul(argv[2], nullptr, 0)));
+    if (argc == 2 && std::strcmp(argv[1], SystemWlanChildRole) == 0)
+        return RunSystemWlanChild();
+
+    quentar_dll::Library library;
+    std::string why;
+    {
+        Case load("LoadLibraryA(QUENTAR.dll)");
+        load.Expect(quentar_dll::Load(&library, &why), "load", "the library with its six exports", why);
+    }
+    if (library.module != nullptr) {
+        TestExports(&library);
+        TestGetAntRSSI(&library);
+        TestAdapterDiscovery(&library);
+        TestDebuggerTrace();
+        TestWlanConnect(&library);
+        TestWlanDisconnect(&library);
+        TestSystemWlan();
+    }
+    quentar_dll::Unload(&library);
+    RemoveAdapterServices();
+    return FinishReport();
+}

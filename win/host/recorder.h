@@ -1,0 +1,59 @@
+// What QUENTAR.dll asks of the system, seen from inside the host process: its imports of the kernel
+// calls, the C runtime's heap and the RPC strings are routed through recording wrappers that then
+// call the real functions. The device list can be reordered or failed, as a fixture.
+#ifndef QUENTAR_WIN_RECORDER_H
+#define QUENTAR_WIN_RECORDER_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DeviceRequest {
+    HANDLE handle;
+    DWORD controlCode;
+    std::uintptr_t outputAddress; // the caller's output buffer, as it passed it
+    DWORD outputLength;
+    BOOL result;
+    DWORD bytesReturned;
+};
+
+struct OpenedDevice {
+    std::string path;
+    DWORD access, share, disposition, attributes;
+    bool securityNull, templateNull;
+    HANDLE handle;
+};
+
+enum class DeviceList {
+    Real,      // as the system lists it
+    Reordered, // names beginning with a prefix of `listFirst` moved to the front, in that order
+    Fail,      // QueryDosDeviceA answers 0
+};
+
+struct Recording {
+    std::vector<OpenedDevice> opens;
+    std::vector<DeviceRequest> requests;
+    std::vector<HANDLE> closes;
+    std::vector<DWORD> waits;
+    std::vector<std::string> traceLines;
+    std::vector<DWORD> listCapacities; // QueryDosDeviceA: the capacity of each call
+    std::vector<bool> listNamesNull;   // QueryDosDeviceA: no device name given
+    // Order of events: 'L' list, 'O' open, 'R' request, 'C' close, 'S' sleep, 'T' trace.
+    std::string order;
+};
+
+// Routes the imports of `quentar` through the wrappers. False when one is missing.
+bool RecordImports(HMODULE quentar);
+
+// Empties the recording and sets the device list fixture for the calls that follow.
+void StartRecording(DeviceList list = DeviceList::Real, std::vector<std::string> listFirst = {});
+const Recording &Recorded();
+
+// Heap blocks and RPC strings that the library obtained through its imports and has not released.
+std::size_t HeapBlocksOutstanding();
+std::size_t RpcStringsOutstanding();
+std::size_t RpcBadFrees();
+
+#endif

@@ -1,0 +1,35 @@
+// The verdicts of the conformance run: a case is one table row or one named check; it passes when
+// every expectation in it holds. A failed case prints one line, naming the case and saying
+// "expected X, got Y" for each expectation that failed.
+#ifndef QUENTAR_WIN_REPORT_H
+#define QUENTAR_WIN_REPORT_H
+
+#include <cstdint>
+#include <string>
+
+class Case {
+public:
+    explicit Case(std::string name) : name_(std::move(name)) {}
+    Case(const Case &) = delete;
+    Case &operator=(const Case &) = delete;
+    ~Case();
+
+    void Expect(bool holds, const std::string &what, const std::string &expected, const std::string &got);
+    void Equal(const std::string &what, long long expected, long long got);
+    void Equal(const std::string &what, const std::string &expected, const std::string &got);
+    void Hex(const std::string &what, std::uint32_t expected, std::uint32_t got);
+
+private:
+    std::string name_;
+    std::string failures_;
+};
+
+// Printed at the end: "N passed, N failed". Zero failures and at least one case make the run green.
+int FinishReport();
+
+// Text of bytes, for comparisons and messages: "01 00 22 ff".
+std::string HexBytes(const void *bytes, std::size_t count);
+// Control characters made visible, so that compared texts show their line ends.
+std::string Visible(const std::string &text);
+
+#endif

@@ -1,0 +1,29 @@
+// The test functions of the conformance run, one per operation, and the child roles the host
+// plays when it runs a call in a process of its own.
+#ifndef QUENTAR_WIN_SUITE_H
+#define QUENTAR_WIN_SUITE_H
+
+#include <string>
+
+#include "library.h"
+
+// The host's own folder, with a trailing backslash.
+std::string HostFolder();
+std::string HostPath();
+
+void TestExports(quentar_dll::Library *library);
+void TestGetAntRSSI(quentar_dll::Library *library);
+void TestAdapterDiscovery(quentar_dll::Library *library);
+void TestDebuggerTrace();
+void TestWlanConnect(quentar_dll::Library *library);
+void TestWlanDisconnect(quentar_dll::Library *library);
+void TestSystemWlan();
+
+// Child roles: a measurement whose debugger output the parent reads, and both connection entry
+// points on the system's own wireless LAN API. Each returns the child's exit code.
+constexpr char TraceChildRole[] = "trace-child";
+constexpr char SystemWlanChildRole[] = "system-wlan-child";
+int RunTraceChild(unsigned short antenna);
+int RunSystemWlanChild();
+
+#endif

@@ -1,0 +1,136 @@
+// The wireless LAN API as a wlanapi.dll beside the conformance host, loaded in place of the
+// system's: the shared service model on the real clock, with every call recorded for the host.
+#include <vector>
+
+#include "wlan_control.h"
+
+namespace {
+
+std::uint64_t Now()
+{
+    return GetTickCount64();
+}
+
+wlansim::WlanService service(Now);
+std::vector<wlancontrol::CallRecord> calls;
+
+wlancontrol::CallRecord &Record(wlansim::WlanOp op, PVOID reserved)
+{
+    wlancontrol::CallRecord call;
+    call.op = op;
+    call.reservedNull = reserved == nullptr;
+    calls.push_back(call);
+    return calls.back();
+}
+
+void NoteGuid(wlancontrol::CallRecord &call, const GUID *guid)
+{
+    call.hasGuid = guid != nullptr;
+    if (guid != nullptr)
+        call.guid = *guid;
+}
+
+} // namespace
+
+// The shared model sizes an interface list as sizeof(WLAN_INTERFACE_INFO_LIST) plus the entries
+// after the first. MinGW declares InterfaceInfo as a flexible array, so here that is one entry short
+// and the model would write past the block: every block the model takes gets one entry of room more,
+// for as long as the model sizes the list that way.
+extern "C" void *__real_calloc(std::size_t count, std::size_t size);
+extern "C" void *__wrap_calloc(std::size_t count, std::size_t size)
+{
+    return __real_calloc(1, count * size + sizeof(WLAN_INTERFACE_INFO));
+}
+
+extern "C" __declspec(dllexport) void SimWlanLoadScenario(const wlansim::Scenario *scenario)
+{
+    service.Load(*scenario);
+    calls.clear();
+}
+
+extern "C" __declspec(dllexport) void SimWlanAccount(wlansim::Accounting *account)
+{
+    *account = service.Account();
+}
+
+extern "C" __declspec(dllexport) std::size_t SimWlanCalls(wlancontrol::CallRecord *records, std::size_t room)
+{
+    for (std::size_t i = 0; i < calls.size() && i < room; ++i)
+        records[i] = calls[i];
+    return calls.size();
+}
+
+extern "C" __declspec(dllexport) std::int32_t SimWlanInterfaceState(std::size_t index)
+{
+    return index < service.Current().interfaces.size() ? service.StateOf(index) : -1;
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
+                                                            PDWORD pdwNegotiatedVersion, PHANDLE phClientHandle)
+{
+    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Open, pReserved);
+    call.clientVersion = dwClientVersion;
+    return call.result = service.Open(dwClientVersion, pdwNegotiatedVersion, phClientHandle);
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
+{
+    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Close, pReserved);
+    return call.result = service.Close(hClientHandle);
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved,
+                                                                PWLAN_INTERFACE_INFO_LIST *ppInterfaceList)
+{
+    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Enum, pReserved);
+    return call.result = service.Enum(hClientHandle, ppInterfaceList);
+}
+
+extern "C" __declspec(dllexport) VOID WINAPI WlanFreeMemory(PVOID pMemory)
+{
+    Record(wlansim::WlanOp::Free, nullptr);
+    service.Free(pMemory);
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI WlanConnect(HANDLE hClientHandle, const GUID *pInterfaceGuid,
+                                                         const PWLAN_CONNECTION_PARAMETERS pConnectionParameters,
+                                                         PVOID pReserved)
+{
+    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Connect, pReserved);
+    NoteGuid(call, pInterfaceGuid);
+    if (const WLAN_CONNECTION_PARAMETERS *p = pConnectionParameters) {
+        call.request.mode = p->wlanConnectionMode;
+        call.request.hasProfile = p->strProfile != nullptr;
+        call.request.hasSsid = p->pDot11Ssid != nullptr;
+        if (p->pDot11Ssid != nullptr) {
+            call.request.ssidLength = p->pDot11Ssid->uSSIDLength;
+            for (std::size_t i = 0; i < DOT11_SSID_MAX_LENGTH; ++i)
+                call.request.ssid[i] = p->pDot11Ssid->ucSSID[i];
+        }
+        call.request.hasBssidList = p->pDesiredBssidList != nullptr;
+        call.request.bssType = p->dot11BssType;
+        call.request.flags = p->dwFlags;
+    }
+    return call.result = service.Connect(hClientHandle, pInterfaceGuid, pConnectionParameters);
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI WlanDisconnect(HANDLE hClientHandle, const GUID *pInterfaceGuid,
+                                                            PVOID pReserved)
+{
+    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Disconnect, pReserved);
+    NoteGuid(call, pInterfaceGuid);
+    return call.result = service.Disconnect(hClientHandle, pInterfaceGuid);
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI WlanQueryInterface(HANDLE hClientHandle, const GUID *pInterfaceGuid,
+                                                                WLAN_INTF_OPCODE OpCode, PVOID pReserved,
+                                                                PDWORD pdwDataSize, PVOID *ppData,
+                                                                PWLAN_OPCODE_VALUE_TYPE pWlanOpcodeValueType)
+{
+    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Query, pReserved);
+    NoteGuid(call, pInterfaceGuid);
+    call.opcode = OpCode;
+    if (pWlanOpcodeValueType != nullptr)
+        *pWlanOpcodeValueType = wlan_opcode_value_type_query_only;
+    return call.result = service.Query(hClientHandle, pInterfaceGuid, OpCode, pdwDataSize, ppData);
+}
