@@ -12,6 +12,7 @@ constexpr int MaxAdapters = 4;
 constexpr int StartAttempts = 4;
 constexpr DWORD StopTimeoutMs = 10000;
 constexpr DWORD CloseTimeoutMs = 2000;
+constexpr DWORD CloseSettleMs = 100;
 
 std::string ServiceName(std::size_t index)
 {
@@ -198,6 +199,9 @@ RunningAdapters::~RunningAdapters()
         while (ReadLog(i, &log, &why) && log.closes + 1 < log.opens && GetTickCount64() < until)
             Sleep(10);
     }
+    // The close of the last handle, the host's own, reaches the driver after CloseHandle returns.
+    if (!dosNames_.empty())
+        Sleep(CloseSettleMs);
     for (SC_HANDLE service : services_) {
         Stop(service);
         CloseServiceHandle(service);

@@ -38,9 +38,11 @@ int main(int argc, char **argv)
         TestExports(&library);
         TestGetAntRSSI(&library);
         TestAdapterDiscovery(&library);
+        TestGetAntRSSIHeapFailures(&library);
         TestDebuggerTrace();
         TestWlanConnect(&library);
         TestWlanDisconnect(&library);
+        TestWlanHeapFailures(&library);
         TestSystemWlan();
     }
     quentar_dll::Unload(&library);

@@ -171,17 +171,19 @@ struct Measured {
 };
 
 Measured Measure(quentar_dll::Library *library, std::uint16_t antenna, DeviceList list = DeviceList::Real,
-                 std::vector<std::string> listFirst = {})
+                 std::vector<std::string> listFirst = {}, std::size_t failingRequest = 0)
 {
     Measured measured{};
     int result = static_cast<int>(Untouched);
     StartRecording(list, std::move(listFirst));
+    FailHeapRequest(failingRequest);
     OutputCapture capture;
     const long long start = NowMs();
     measured.returned = library->GetAntRSSI(antenna, &result);
     measured.elapsedMs = NowMs() - start;
     measured.text = capture.Finish();
     measured.result = result;
+    FailHeapRequest(0);
     return measured;
 }
 
@@ -343,4 +345,64 @@ void TestAdapterDiscovery(quentar_dll::Library *library)
             c.Equal("requests reaching adapter " + std::to_string(i), expectedRequests, log.count);
         }
     }
+}
+
+namespace {
+
+constexpr std::size_t MaxHeapRequests = 8;
+
+} // namespace
+
+// The antenna selection's record is the measurement's only storage from the heap: without it the
+// selection is not sent, and the measurement goes on. The library is loaded afresh first, so that
+// what its C++ runtime keeps for the thread once it has thrown (the nothrow allocation catches a
+// bad_alloc of its own) is counted apart.
+void TestGetAntRSSIHeapFailures(quentar_dll::Library *library)
+{
+    const mc::MeasurementCase &row = RowMeasuringTo(0x001C);
+    const mc::DeviceProcedure *procedure = ProcedureOf(row.deviceId);
+    const std::string dosName = PciDeviceName(Atheros, row.deviceId);
+    Case c("GetAntRSSI on 0x001C, heap request n failing, for each n");
+    std::string why;
+    if (!quentar_dll::Load(library, &why)) {
+        c.Expect(false, "library", "loaded", why);
+        return;
+    }
+    std::size_t runtimeBlocks = 0;
+    {
+        RunningAdapters adapters;
+        if (!adapters.Start({AdapterFor(row, dosName)}, &why)) {
+            c.Expect(false, "simulated adapter", "running", why);
+            return;
+        }
+        Measure(library, row.antenna, DeviceList::Real, {}, 1);
+        runtimeBlocks = HeapBlocksOutstanding();
+    }
+    bool ranThrough = false;
+    for (std::size_t n = 1; n <= MaxHeapRequests && !ranThrough; ++n) {
+        RunningAdapters adapters;
+        if (!adapters.Start({AdapterFor(row, dosName)}, &why)) {
+            c.Expect(false, "simulated adapter", "running", why);
+            return;
+        }
+        const Measured measured = Measure(library, row.antenna, DeviceList::Real, {}, n);
+        ranThrough = HeapRequests() < n;
+        const Recording &recording = Recorded();
+        ADAPTER_LOG log;
+        if (!adapters.ReadLog(0, &log, &why)) {
+            c.Expect(false, "driver log", "read", why);
+            return;
+        }
+        const std::string at = "request " + std::to_string(n) + " failing: ";
+        c.Equal(at + "returned", 1, measured.returned);
+        const int selections = ranThrough ? 1 : 0;
+        c.Equal(at + "requests reaching the driver", procedure->requestCount - 1 + selections, log.count);
+        c.Equal(at + "antenna selection in force", ranThrough ? row.expectedSelection : 0, log.selected);
+        c.Equal(at + "opens", 1, recording.opens.size());
+        c.Equal(at + "closes", 1, recording.closes.size());
+        c.Equal(at + "heap blocks outstanding", runtimeBlocks, HeapBlocksOutstanding());
+        if (ranThrough)
+            c.Equal(at + "*result", row.expectedResult, measured.result);
+    }
+    c.Expect(ranThrough, "heap requests", "at most " + std::to_string(MaxHeapRequests), "more");
 }

@@ -16,6 +16,14 @@ std::vector<std::string> listFirst;
 std::set<void *> heapBlocks;
 std::set<void *> rpcStrings;
 std::size_t rpcBadFrees = 0;
+std::size_t heapRequests = 0;
+std::size_t failingRequest = 0;
+
+bool HeapRequestFails()
+{
+    ++heapRequests;
+    return failingRequest != 0 && heapRequests == failingRequest;
+}
 
 using QueryDosDeviceAFunction = DWORD(WINAPI *)(LPCSTR, LPSTR, DWORD);
 using CreateFileAFunction = HANDLE(WINAPI *)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
@@ -131,6 +139,8 @@ VOID WINAPI RecordOutputDebugStringA(LPCSTR text)
 
 void *__cdecl RecordMalloc(std::size_t size)
 {
+    if (HeapRequestFails())
+        return nullptr;
     void *block = realMalloc(size);
     if (block != nullptr)
         heapBlocks.insert(block);
@@ -139,6 +149,8 @@ void *__cdecl RecordMalloc(std::size_t size)
 
 void *__cdecl RecordCalloc(std::size_t count, std::size_t size)
 {
+    if (HeapRequestFails())
+        return nullptr;
     void *block = realCalloc(count, size);
     if (block != nullptr)
         heapBlocks.insert(block);
@@ -147,6 +159,8 @@ void *__cdecl RecordCalloc(std::size_t count, std::size_t size)
 
 void *__cdecl RecordRealloc(void *old, std::size_t size)
 {
+    if (HeapRequestFails())
+        return nullptr;
     void *block = realRealloc(old, size);
     if (block != nullptr || size == 0)
         heapBlocks.erase(old);
@@ -212,6 +226,8 @@ bool RecordImports(HMODULE quentar)
 void StartRecording(DeviceList list, std::vector<std::string> first)
 {
     recording = Recording{};
+    heapRequests = 0;
+    failingRequest = 0;
     listMode = list;
     listFirst = std::move(first);
 }
@@ -219,6 +235,16 @@ void StartRecording(DeviceList list, std::vector<std::string> first)
 const Recording &Recorded()
 {
     return recording;
+}
+
+void FailHeapRequest(std::size_t n)
+{
+    failingRequest = n;
+}
+
+std::size_t HeapRequests()
+{
+    return heapRequests;
 }
 
 std::size_t HeapBlocksOutstanding()

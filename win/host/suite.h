@@ -17,6 +17,8 @@ void TestAdapterDiscovery(quentar_dll::Library *library);
 void TestDebuggerTrace();
 void TestWlanConnect(quentar_dll::Library *library);
 void TestWlanDisconnect(quentar_dll::Library *library);
+void TestWlanHeapFailures(quentar_dll::Library *library);
+void TestGetAntRSSIHeapFailures(quentar_dll::Library *library);
 void TestSystemWlan();
 
 // Child roles: a measurement whose debugger output the parent reads, and both connection entry
