@@ -1,5 +1,6 @@
 #include "wlan_model.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -110,8 +111,8 @@ DWORD WlanService::Enum(HANDLE handle, WLAN_INTERFACE_INFO_LIST **list)
     if (list == nullptr)
         return ERROR_INVALID_PARAMETER;
     const std::size_t count = scenario_.interfaces.size();
-    const std::size_t size =
-        sizeof(WLAN_INTERFACE_INFO_LIST) + (count > 0 ? count - 1 : 0) * sizeof(WLAN_INTERFACE_INFO);
+    // Sized from the entries' offset: the header declares InterfaceInfo with one entry or none.
+    const std::size_t size = offsetof(WLAN_INTERFACE_INFO_LIST, InterfaceInfo) + count * sizeof(WLAN_INTERFACE_INFO);
     auto *made = static_cast<WLAN_INTERFACE_INFO_LIST *>(Allocate(size));
     if (made == nullptr)
         return ERROR_NOT_ENOUGH_MEMORY;

@@ -32,16 +32,6 @@ void NoteGuid(wlancontrol::CallRecord &call, const GUID *guid)
 
 } // namespace
 
-// The shared model sizes an interface list as sizeof(WLAN_INTERFACE_INFO_LIST) plus the entries
-// after the first. MinGW declares InterfaceInfo as a flexible array, so here that is one entry short
-// and the model would write past the block: every block the model takes gets one entry of room more,
-// for as long as the model sizes the list that way.
-extern "C" void *__real_calloc(std::size_t count, std::size_t size);
-extern "C" void *__wrap_calloc(std::size_t count, std::size_t size)
-{
-    return __real_calloc(1, count * size + sizeof(WLAN_INTERFACE_INFO));
-}
-
 extern "C" __declspec(dllexport) void SimWlanLoadScenario(const wlansim::Scenario *scenario)
 {
     service.Load(*scenario);
