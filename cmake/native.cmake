@@ -8,6 +8,7 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 add_library(quentar_sim SHARED
     sim/call_log.cpp
     sim/faults.cpp
+    sim/heap.cpp
     sim/clock.cpp
     sim/text_channels.cpp
     sim/kernel.cpp

@@ -7,6 +7,7 @@
 #include "call_log.h"
 #include "clock.h"
 #include "faults.h"
+#include "heap.h"
 #include "kernel_state.h"
 #include "text_channels.h"
 
@@ -149,6 +150,7 @@ void Reset()
     detail::ResetKernel();
     detail::ResetWlanService();
     detail::ResetRpc();
+    detail::ResetHeap();
 }
 
 int AddAdapter(std::uint16_t deviceId)

@@ -5,6 +5,7 @@
 #include "call_log.h"
 #include "clock.h"
 #include "faults.h"
+#include "heap.h"
 #include "machine.h"
 #include "text_channels.h"
 #include "wlan.h"

@@ -75,7 +75,7 @@ TEST_F(FrameTest, DllMain)
         EXPECT_EQ(result, TRUE) << row.name << ": expected TRUE, got " << result;
     }
     EXPECT_TRUE(sim::Calls().empty()) << "expected no platform call, got\n" << sim::Describe(sim::Calls());
-    EXPECT_EQ(heap_account::HandedOut(), 0u);
+    EXPECT_EQ(sim::HeapBlocksHandedOut(), 0u);
     EXPECT_EQ(marker, 0);
     for (const Buffer &buffer : Buffers)
         EXPECT_TRUE(AllZero(buffer));
@@ -98,7 +98,7 @@ TEST_F(FrameTest, ClassCarriesNothing)
     EXPECT_EQ(&last, &chained);
 
     EXPECT_TRUE(sim::Calls().empty()) << "expected no platform call, got\n" << sim::Describe(sim::Calls());
-    EXPECT_EQ(heap_account::HandedOut(), 0u);
+    EXPECT_EQ(sim::HeapBlocksHandedOut(), 0u);
 }
 
 // One measurement and one disconnection on the default machine, as the host sees them.

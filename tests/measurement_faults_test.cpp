@@ -87,7 +87,6 @@ TEST_F(MeasurementFaultsTest, EveryFaultableCall)
                 const std::string row = std::string(machine.name) + ", " + KindName(kind) + " at call " +
                                         std::to_string(n) + " of " + std::to_string(faultable);
                 sim::Reset();
-                heap_account::Reset();
                 machine.load();
                 sim::InjectFault(n, kind);
                 int result = Marker;

@@ -154,7 +154,6 @@ TEST_F(GetAntRSSITest, Cases)
     for (const MeasurementCase &row : measurement_cases::MeasurementCases) {
         SCOPED_TRACE(row.name);
         sim::Reset();
-        heap_account::Reset();
         LoadMachine(row);
         const DeviceProcedure &procedure = ProcedureOf(row.deviceId);
         int result = Marker;
@@ -260,7 +259,7 @@ TEST_F(GetAntRSSITest, NullResult)
         EXPECT_EQ(returned, 1) << "device " << device << ": expected 1, got " << returned;
         EXPECT_TRUE(sim::Calls().empty()) << "device " << device << ": expected no call, got\n"
                                           << sim::Describe(sim::Calls());
-        EXPECT_EQ(heap_account::HandedOut(), 0u);
+        EXPECT_EQ(sim::HeapBlocksHandedOut(), 0u);
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(RequestChannelTest, SetOid)
     };
     for (const auto &row : rows) {
         sim::detail::ClearLog();
-        heap_account::Reset();
+        sim::detail::ResetHeap();
         Driver().RejectSets(row.reject);
 
         const int result = quentar::SetOid(handle_, 0x12345678, row.data.data(), static_cast<DWORD>(row.data.size()));
@@ -182,8 +182,8 @@ TEST_F(RequestChannelTest, SetOid)
         sim::Call request{sim::Op::DeviceIoControl};
         ASSERT_TRUE(OneRequest(&request)) << row.row;
         EXPECT_TRUE(SetRecord(request, row.record)) << row.row;
-        EXPECT_EQ(heap_account::HandedOut(), 1u) << row.row << ": one record a set";
-        EXPECT_EQ(heap_account::Outstanding(), 0u) << row.row << ": the record released";
+        EXPECT_EQ(sim::HeapBlocksHandedOut(), 1u) << row.row << ": one record a set";
+        EXPECT_EQ(sim::HeapBlocksOutstanding(), 0u) << row.row << ": the record released";
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(RequestChannelTest, SetOidTooLong)
     const DWORD lengths[] = {0xFFFFFFFFu, 0xFFFFFFFFu - 23};
     for (const DWORD length : lengths) {
         EXPECT_EQ(quentar::SetOid(handle_, quentar::OID_VENDOR_ANTENNA_SELECT, data, length), 0) << length;
-        EXPECT_EQ(heap_account::HandedOut(), 0u) << length;
+        EXPECT_EQ(sim::HeapBlocksHandedOut(), 0u) << length;
         EXPECT_TRUE(sim::Calls().empty()) << length << ": expected nothing sent, got\n" << sim::Describe(sim::Calls());
     }
 }
@@ -218,13 +218,13 @@ TEST_F(RequestChannelTest, SetOidFailsAtTheDriverCall)
 
     EXPECT_EQ(quentar::SetOid(handle_, quentar::OID_VENDOR_ANTENNA_SELECT, data, sizeof data), 0);
     EXPECT_EQ(sim::CountOf(sim::Op::DeviceIoControl), 1u);
-    EXPECT_EQ(heap_account::HandedOut(), 1u);
-    EXPECT_EQ(heap_account::Outstanding(), 0u);
+    EXPECT_EQ(sim::HeapBlocksHandedOut(), 1u);
+    EXPECT_EQ(sim::HeapBlocksOutstanding(), 0u);
 
     sim::InjectFault(2, sim::Fault::Throw);
     EXPECT_THROW(quentar::SetOid(handle_, quentar::OID_VENDOR_ANTENNA_SELECT, data, sizeof data), sim::InjectedFault);
-    EXPECT_EQ(heap_account::HandedOut(), 2u);
-    EXPECT_EQ(heap_account::Outstanding(), 0u) << "the record released while the exception passed";
+    EXPECT_EQ(sim::HeapBlocksHandedOut(), 2u);
+    EXPECT_EQ(sim::HeapBlocksOutstanding(), 0u) << "the record released while the exception passed";
 }
 
 TEST_F(RequestChannelTest, SelectAntenna)

@@ -65,7 +65,6 @@ TEST_F(WlanConnectTest, Cases)
     for (const connect_cases::ConnectCase &row : connect_cases::Cases) {
         SCOPED_TRACE(row.scenario);
         sim::Reset();
-        heap_account::Reset();
         sim::LoadWlanScenario(ScenarioOf(row.machine));
         Remember(row.remembered);
 
@@ -102,7 +101,7 @@ TEST_F(WlanConnectTest, NullNameDoesNothing)
     EXPECT_EQ(Wlan_Connect(nullptr), 0);
 
     EXPECT_TRUE(sim::Calls().empty()) << sim::Describe(sim::Calls());
-    EXPECT_EQ(heap_account::HandedOut(), 0u);
+    EXPECT_EQ(sim::HeapBlocksHandedOut(), 0u);
 }
 
 // The interface is listed once per call, and each handler opens and closes a client handle of its
@@ -162,7 +161,6 @@ TEST(WlanEntryPointsTest, SlotsThatCannotBeObtained)
     for (const auto &row : rows) {
         for (std::uint32_t slot = 1; slot <= 5; ++slot) {
             sim::Reset();
-            heap_account::Reset();
             sim::LoadWlanScenario(ScenarioOf(CaseNamed("connected at once").machine));
             sim::InjectFault(slot, sim::Fault::Fail);
 
@@ -170,7 +168,7 @@ TEST(WlanEntryPointsTest, SlotsThatCannotBeObtained)
 
             EXPECT_EQ(result, row.result) << row.name << ", slot " << slot << ": expected " << row.result << ", got "
                                           << result;
-            EXPECT_EQ(heap_account::HandedOut(), slot - 1) << row.name << ", slot " << slot;
+            EXPECT_EQ(sim::HeapBlocksHandedOut(), slot - 1) << row.name << ", slot " << slot;
             EXPECT_TRUE(sim::Calls().empty()) << row.name << ", slot " << slot << "\n" << sim::Describe(sim::Calls());
             EXPECT_TRUE(NothingOutstanding()) << row.name << ", slot " << slot;
         }
@@ -201,7 +199,6 @@ TEST_F(WlanDisconnectTest, AlwaysOne)
     };
     for (const auto &row : rows) {
         sim::Reset();
-        heap_account::Reset();
         sim::Scenario scenario = ScenarioOf(row.machine);
         if (row.disconnectFails)
             scenario.failures.push_back({sim::WlanOp::Disconnect, 0, connect_cases::RefusalCode});

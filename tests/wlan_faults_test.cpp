@@ -49,7 +49,6 @@ const EntryPointRun Runs[] = {
 std::uint32_t FaultableCallsOf(const EntryPointRun &run)
 {
     sim::Reset();
-    heap_account::Reset();
     LoadMachine();
     run.call();
     return sim::FaultableCalls();
@@ -64,7 +63,6 @@ TEST_F(WlanFaultsTest, EveryFaultableCallFailed)
         ASSERT_GT(calls, 10u) << run.name;
         for (std::uint32_t n = 1; n <= calls; ++n) {
             sim::Reset();
-            heap_account::Reset();
             LoadMachine();
             sim::InjectFault(n, sim::Fault::Fail);
 
@@ -85,7 +83,6 @@ TEST_F(WlanFaultsTest, EveryFaultableCallThrown)
         const std::uint32_t calls = FaultableCallsOf(run);
         for (std::uint32_t n = 1; n <= calls; ++n) {
             sim::Reset();
-            heap_account::Reset();
             LoadMachine();
             sim::InjectFault(n, sim::Fault::Throw);
 

@@ -1,28 +1,36 @@
-// Owner for arrays taken from the free store.
+// Owner for arrays taken from the free store. They come from malloc, not from new: a nothrow new
+// may be built on the throwing one, and throwing itself needs memory, so when the heap is exhausted it
+// can end the process instead of answering null.
 #ifndef QUENTAR_HEAP_ARRAY_H
 #define QUENTAR_HEAP_ARRAY_H
 
-#include <new>
+#include <cstddef>
+#include <limits>
+#include <type_traits>
 
+#include "platform/platform.h"
 #include "platform/unique_any.h"
 
 namespace quentar {
 
 template <typename T>
 struct heap_array_traits {
+    static_assert(std::is_trivial<T>::value, "the blocks hold plain bytes and characters");
     using type = T *;
     static type invalid() noexcept { return nullptr; }
-    static void close(type block) noexcept { delete[] block; }
+    static void close(type block) noexcept { free(block); }
 };
 
 template <typename T>
 using unique_heap_array = unique_any<heap_array_traits<T>>;
 
-// Null when the free store has no room; never throws.
+// Null when the free store has no room.
 template <typename T>
 T *NewArray(std::size_t count) noexcept
 {
-    return new (std::nothrow) T[count];
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+        return nullptr;
+    return static_cast<T *>(malloc(count * sizeof(T)));
 }
 
 } // namespace quentar

@@ -9,6 +9,7 @@
 #include <rpc.h>
 #include <wlanapi.h>
 #include <cstdio>
+#include <cstdlib>
 // The wireless LAN headers bring the NDIS definitions as macros; the library states its driver
 // interface itself (adapter/driver_interface.h).
 #undef IOCTL_NDIS_QUERY_GLOBAL_STATS

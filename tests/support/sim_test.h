@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "heap_account.h"
 #include "sim.h"
 
 class SimTest : public ::testing::Test {
@@ -12,7 +11,6 @@ protected:
     void SetUp() override
     {
         sim::Reset();
-        heap_account::Reset();
     }
 };
 
@@ -31,7 +29,8 @@ inline ::testing::AssertionResult NothingOutstanding()
         {"bad wireless LAN releases", wlan.badReleases},
         {"RPC strings outstanding", sim::RpcStringsOutstanding()},
         {"bad RPC string frees", sim::RpcBadFrees()},
-        {"heap blocks outstanding", heap_account::Outstanding()},
+        {"heap blocks outstanding", sim::HeapBlocksOutstanding()},
+        {"frees of heap blocks not outstanding", sim::HeapBadFrees()},
     };
     for (const auto &check : checks) {
         if (check.count != 0)

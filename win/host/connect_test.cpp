@@ -121,10 +121,7 @@ bool Prepare(quentar_dll::Library *library, SimulatedService *service, const cha
     return true;
 }
 
-// `runtimeBlocks`: what the C++ runtime inside the library keeps for the thread once it has thrown
-// (the nothrow allocation catches a bad_alloc of its own).
-void CheckNothingOutstanding(Case &c, const SimulatedService &service, const std::string &when,
-                             std::size_t runtimeBlocks = 0)
+void CheckNothingOutstanding(Case &c, const SimulatedService &service, const std::string &when)
 {
     wlansim::Accounting account;
     service.account(&account);
@@ -133,7 +130,7 @@ void CheckNothingOutstanding(Case &c, const SimulatedService &service, const std
     c.Equal(when + "bad wireless LAN releases", 0, account.badReleases);
     c.Equal(when + "RPC strings outstanding", 0, RpcStringsOutstanding());
     c.Equal(when + "bad RPC string frees", 0, RpcBadFrees());
-    c.Equal(when + "heap blocks outstanding", runtimeBlocks, HeapBlocksOutstanding());
+    c.Equal(when + "heap blocks outstanding", 0, HeapBlocksOutstanding());
     c.Expect(AllReservedNull(service), when + "reserved arguments and client version", "null and 1", "otherwise");
 }
 
@@ -281,10 +278,10 @@ constexpr HeapFaultCase HeapFaultCases[] = {
 
 } // namespace
 
-int CallUnderHeapFailure(quentar_dll::Library *library, const HeapFaultCase &row, std::size_t n)
+int CallUnderHeapFailure(quentar_dll::Library *library, const HeapFaultCase &row, std::size_t n, bool exhausted)
 {
     StartRecording();
-    FailHeapRequest(n);
+    FailHeapRequest(n, exhausted);
     OutputCapture discarded;
     const int result = row.connect ? library->Wlan_Connect(cc::TestNetwork) : library->Wlan_Disconnect();
     FailHeapRequest(0);
@@ -295,29 +292,30 @@ void TestWlanHeapFailures(quentar_dll::Library *library)
 {
     const wlansim::Scenario scenario = ScenarioOf({true, true, true, cc::TestNetwork, 500, 0});
     for (const HeapFaultCase &row : HeapFaultCases) {
-        Case c(std::string("heap request n failing, for each n: ") + row.name);
-        SimulatedService service;
-        std::string why;
-        if (!Prepare(library, &service, "", &why)) {
-            c.Expect(false, "simulated service", "loaded", why);
-            continue;
+        for (const bool exhausted : {false, true}) {
+            Case c(std::string(exhausted ? "heap exhausted from request n on, for each n: "
+                                         : "heap request n failing, for each n: ") +
+                   row.name);
+            SimulatedService service;
+            std::string why;
+            if (!Prepare(library, &service, "", &why)) {
+                c.Expect(false, "simulated service", "loaded", why);
+                continue;
+            }
+            bool ranThrough = false;
+            for (std::size_t n = 1; n <= MaxHeapRequests && !ranThrough; ++n) {
+                service.load(&scenario);
+                const int result = CallUnderHeapFailure(library, row, n, exhausted);
+                ranThrough = HeapRequests() < n;
+                const std::string at = "request " + std::to_string(n) + " failing: ";
+                // Without the storage for its slots an entry point may give up; it says so in its result.
+                const bool exact = ranThrough || !row.connect;
+                c.Expect(exact ? result == 1 : result == 0 || result == 1, at + "returned", exact ? "1" : "0 or 1",
+                         std::to_string(result));
+                CheckNothingOutstanding(c, service, at);
+            }
+            c.Expect(ranThrough, "heap requests", "at most " + std::to_string(MaxHeapRequests), "more");
         }
-        service.load(&scenario);
-        CallUnderHeapFailure(library, row, 1);
-        const std::size_t runtimeBlocks = HeapBlocksOutstanding();
-        bool ranThrough = false;
-        for (std::size_t n = 1; n <= MaxHeapRequests && !ranThrough; ++n) {
-            service.load(&scenario);
-            const int result = CallUnderHeapFailure(library, row, n);
-            ranThrough = HeapRequests() < n;
-            const std::string at = "request " + std::to_string(n) + " failing: ";
-            // Without the storage for its slots an entry point may give up; it says so in its result.
-            const bool exact = ranThrough || !row.connect;
-            c.Expect(exact ? result == 1 : result == 0 || result == 1, at + "returned", exact ? "1" : "0 or 1",
-                     std::to_string(result));
-            CheckNothingOutstanding(c, service, at, runtimeBlocks);
-        }
-        c.Expect(ranThrough, "heap requests", "at most " + std::to_string(MaxHeapRequests), "more");
     }
     quentar_dll::Unload(library);
 }

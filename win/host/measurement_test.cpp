@@ -171,12 +171,12 @@ struct Measured {
 };
 
 Measured Measure(quentar_dll::Library *library, std::uint16_t antenna, DeviceList list = DeviceList::Real,
-                 std::vector<std::string> listFirst = {}, std::size_t failingRequest = 0)
+                 std::vector<std::string> listFirst = {}, std::size_t failingRequest = 0, bool heapExhausted = false)
 {
     Measured measured{};
     int result = static_cast<int>(Untouched);
     StartRecording(list, std::move(listFirst));
-    FailHeapRequest(failingRequest);
+    FailHeapRequest(failingRequest, heapExhausted);
     OutputCapture capture;
     const long long start = NowMs();
     measured.returned = library->GetAntRSSI(antenna, &result);
@@ -354,55 +354,48 @@ constexpr std::size_t MaxHeapRequests = 8;
 } // namespace
 
 // The antenna selection's record is the measurement's only storage from the heap: without it the
-// selection is not sent, and the measurement goes on. The library is loaded afresh first, so that
-// what its C++ runtime keeps for the thread once it has thrown (the nothrow allocation catches a
-// bad_alloc of its own) is counted apart.
+// selection is not sent, and the measurement goes on. With the heap exhausted from then on as well,
+// the host must not be brought down.
 void TestGetAntRSSIHeapFailures(quentar_dll::Library *library)
 {
     const mc::MeasurementCase &row = RowMeasuringTo(0x001C);
     const mc::DeviceProcedure *procedure = ProcedureOf(row.deviceId);
     const std::string dosName = PciDeviceName(Atheros, row.deviceId);
-    Case c("GetAntRSSI on 0x001C, heap request n failing, for each n");
     std::string why;
     if (!quentar_dll::Load(library, &why)) {
+        Case c("GetAntRSSI on 0x001C, heap failing");
         c.Expect(false, "library", "loaded", why);
         return;
     }
-    std::size_t runtimeBlocks = 0;
-    {
-        RunningAdapters adapters;
-        if (!adapters.Start({AdapterFor(row, dosName)}, &why)) {
-            c.Expect(false, "simulated adapter", "running", why);
-            return;
+    for (const bool exhausted : {false, true}) {
+        Case c(exhausted ? "GetAntRSSI on 0x001C, heap exhausted from request n on, for each n"
+                         : "GetAntRSSI on 0x001C, heap request n failing, for each n");
+        bool ranThrough = false;
+        for (std::size_t n = 1; n <= MaxHeapRequests && !ranThrough; ++n) {
+            RunningAdapters adapters;
+            if (!adapters.Start({AdapterFor(row, dosName)}, &why)) {
+                c.Expect(false, "simulated adapter", "running", why);
+                return;
+            }
+            const Measured measured = Measure(library, row.antenna, DeviceList::Real, {}, n, exhausted);
+            ranThrough = HeapRequests() < n;
+            const Recording &recording = Recorded();
+            ADAPTER_LOG log;
+            if (!adapters.ReadLog(0, &log, &why)) {
+                c.Expect(false, "driver log", "read", why);
+                return;
+            }
+            const std::string at = "request " + std::to_string(n) + " failing: ";
+            c.Equal(at + "returned", 1, measured.returned);
+            const int selections = ranThrough ? 1 : 0;
+            c.Equal(at + "requests reaching the driver", procedure->requestCount - 1 + selections, log.count);
+            c.Equal(at + "antenna selection in force", ranThrough ? row.expectedSelection : 0, log.selected);
+            c.Equal(at + "opens", 1, recording.opens.size());
+            c.Equal(at + "closes", 1, recording.closes.size());
+            c.Equal(at + "heap blocks outstanding", 0, HeapBlocksOutstanding());
+            if (ranThrough)
+                c.Equal(at + "*result", row.expectedResult, measured.result);
         }
-        Measure(library, row.antenna, DeviceList::Real, {}, 1);
-        runtimeBlocks = HeapBlocksOutstanding();
+        c.Expect(ranThrough, "heap requests", "at most " + std::to_string(MaxHeapRequests), "more");
     }
-    bool ranThrough = false;
-    for (std::size_t n = 1; n <= MaxHeapRequests && !ranThrough; ++n) {
-        RunningAdapters adapters;
-        if (!adapters.Start({AdapterFor(row, dosName)}, &why)) {
-            c.Expect(false, "simulated adapter", "running", why);
-            return;
-        }
-        const Measured measured = Measure(library, row.antenna, DeviceList::Real, {}, n);
-        ranThrough = HeapRequests() < n;
-        const Recording &recording = Recorded();
-        ADAPTER_LOG log;
-        if (!adapters.ReadLog(0, &log, &why)) {
-            c.Expect(false, "driver log", "read", why);
-            return;
-        }
-        const std::string at = "request " + std::to_string(n) + " failing: ";
-        c.Equal(at + "returned", 1, measured.returned);
-        const int selections = ranThrough ? 1 : 0;
-        c.Equal(at + "requests reaching the driver", procedure->requestCount - 1 + selections, log.count);
-        c.Equal(at + "antenna selection in force", ranThrough ? row.expectedSelection : 0, log.selected);
-        c.Equal(at + "opens", 1, recording.opens.size());
-        c.Equal(at + "closes", 1, recording.closes.size());
-        c.Equal(at + "heap blocks outstanding", runtimeBlocks, HeapBlocksOutstanding());
-        if (ranThrough)
-            c.Equal(at + "*result", row.expectedResult, measured.result);
-    }
-    c.Expect(ranThrough, "heap requests", "at most " + std::to_string(MaxHeapRequests), "more");
 }

@@ -18,11 +18,12 @@ std::set<void *> rpcStrings;
 std::size_t rpcBadFrees = 0;
 std::size_t heapRequests = 0;
 std::size_t failingRequest = 0;
+bool heapExhausted = false;
 
 bool HeapRequestFails()
 {
     ++heapRequests;
-    return failingRequest != 0 && heapRequests == failingRequest;
+    return failingRequest != 0 && (heapRequests == failingRequest || (heapExhausted && heapRequests > failingRequest));
 }
 
 using QueryDosDeviceAFunction = DWORD(WINAPI *)(LPCSTR, LPSTR, DWORD);
@@ -228,6 +229,7 @@ void StartRecording(DeviceList list, std::vector<std::string> first)
     recording = Recording{};
     heapRequests = 0;
     failingRequest = 0;
+    heapExhausted = false;
     listMode = list;
     listFirst = std::move(first);
 }
@@ -237,9 +239,10 @@ const Recording &Recorded()
     return recording;
 }
 
-void FailHeapRequest(std::size_t n)
+void FailHeapRequest(std::size_t n, bool exhausted)
 {
     failingRequest = n;
+    heapExhausted = exhausted;
 }
 
 std::size_t HeapRequests()

@@ -51,9 +51,9 @@ bool RecordImports(HMODULE quentar);
 void StartRecording(DeviceList list = DeviceList::Real, std::vector<std::string> listFirst = {});
 const Recording &Recorded();
 
-// The n-th request for heap memory (counting from 1 since StartRecording) fails; 0 fails none. And
-// the number of requests made since StartRecording.
-void FailHeapRequest(std::size_t n);
+// The n-th request for heap memory (counting from 1 since StartRecording) fails, or with `exhausted`
+// every request from the n-th on; 0 fails none. And the number of requests made since StartRecording.
+void FailHeapRequest(std::size_t n, bool exhausted = false);
 std::size_t HeapRequests();
 
 // Heap blocks and RPC strings that the library obtained through its imports and has not released.
