@@ -14,7 +14,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=
 
-for file in conformance.exe QUENTAR.dll wlanapi.dll quentar_adapter.sys; do
+for file in conformance.exe link_check.exe QUENTAR.dll wlanapi.dll quentar_adapter.sys; do
   [ -f "$build/conformance/$file" ] || { echo "test-wine: $build/conformance/$file is missing" >&2; exit 1; }
 done
 
@@ -25,9 +25,10 @@ timeout 60 wineserver -w
 
 folder="$WINEPREFIX/drive_c/quentar"
 mkdir -p "$folder"
-cp "$build"/conformance/{conformance.exe,QUENTAR.dll,wlanapi.dll,quentar_adapter.sys} "$folder/"
+cp "$build"/conformance/{conformance.exe,link_check.exe,QUENTAR.dll,wlanapi.dll,quentar_adapter.sys} "$folder/"
 
 status=0
+(cd "$folder" && timeout 120 wine 'C:\quentar\link_check.exe') || status=$?
 (cd "$folder" && timeout 600 wine 'C:\quentar\conformance.exe') || status=$?
 timeout 60 wineserver -k || true
 if [ "$status" -ne 0 ]; then
