@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cases/connect_cases.h"
+#include "cases/connect_scenario.h"
 #include "frame/buffers.h"
 #include "quentar.h"
 #include "sim_test.h"
@@ -12,20 +13,7 @@ namespace {
 
 sim::Scenario ScenarioOf(const connect_cases::Machine &machine)
 {
-    sim::Scenario scenario;
-    scenario.serviceAvailable = machine.serviceAvailable;
-    if (machine.interfaceListed) {
-        sim::InterfaceSpec wireless;
-        wireless.guid = sim::GuidFrom(connect_cases::InterfaceGuid);
-        wireless.initialState =
-            machine.connectedAtStart ? wlan_interface_state_connected : wlan_interface_state_disconnected;
-        wireless.connectDelayMs = machine.connectDelayMs;
-        scenario.interfaces.push_back(wireless);
-    }
-    scenario.networksInRange.push_back(machine.networkInRange);
-    for (std::uint32_t nth = 1; nth <= machine.refusedRequests; ++nth)
-        scenario.failures.push_back({sim::WlanOp::Connect, nth, connect_cases::RefusalCode});
-    return scenario;
+    return connect_cases::ScenarioOf(machine, sim::GuidFrom(connect_cases::InterfaceGuid));
 }
 
 void Remember(const char *guidText)

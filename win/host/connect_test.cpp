@@ -6,6 +6,7 @@
 
 #include "capture.h"
 #include "cases/connect_cases.h"
+#include "cases/connect_scenario.h"
 #include "recorder.h"
 #include "report.h"
 #include "suite.h"
@@ -66,20 +67,7 @@ GUID GuidFromText(const char *text)
 
 wlansim::Scenario ScenarioOf(const cc::Machine &machine)
 {
-    wlansim::Scenario scenario;
-    scenario.serviceAvailable = machine.serviceAvailable;
-    if (machine.interfaceListed) {
-        wlansim::InterfaceSpec wireless;
-        wireless.guid = GuidFromText(cc::InterfaceGuid);
-        wireless.initialState =
-            machine.connectedAtStart ? wlan_interface_state_connected : wlan_interface_state_disconnected;
-        wireless.connectDelayMs = machine.connectDelayMs;
-        scenario.interfaces.push_back(wireless);
-    }
-    scenario.networksInRange.push_back(machine.networkInRange);
-    for (std::uint32_t nth = 1; nth <= machine.refusedRequests; ++nth)
-        scenario.failures.push_back({wlansim::WlanOp::Connect, nth, cc::RefusalCode});
-    return scenario;
+    return cc::ScenarioOf(machine, GuidFromText(cc::InterfaceGuid));
 }
 
 std::vector<wlancontrol::CallRecord> CallsOf(const SimulatedService &service, wlansim::WlanOp op)
