@@ -15,6 +15,7 @@ set_target_properties(QUENTAR PROPERTIES PREFIX "" OUTPUT_NAME QUENTAR IMPORT_PR
 add_custom_command(TARGET QUENTAR POST_BUILD
     COMMAND ${CMAKE_DLLTOOL} --input-def ${QUENTAR_MINGW_DEF} --dllname QUENTAR.dll
             --output-lib ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a
+    BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a
     COMMENT "MinGW import library for QUENTAR.dll")
 
 install(TARGETS QUENTAR RUNTIME DESTINATION bin)
