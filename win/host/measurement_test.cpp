@@ -299,12 +299,12 @@ void TestAdapterDiscovery(quentar_dll::Library *library)
 {
     for (const DiscoveryCase &row : DiscoveryCases()) {
         Case c(std::string("GetAntRSSI discovery: ") + row.name);
-        std::vector<AdapterSpec> specs;
+        std::vector<AdapterSpec> wanted;
         for (const ListedAdapter &listed : row.adapters)
-            specs.push_back(AdapterFor(RowMeasuringTo(listed.deviceId), NameOf(listed)));
+            wanted.push_back(AdapterFor(RowMeasuringTo(listed.deviceId), NameOf(listed)));
         RunningAdapters adapters;
         std::string why;
-        if (!adapters.Start(specs, &why)) {
+        if (!adapters.Start(wanted, &why)) {
             c.Expect(false, "simulated adapters", "running", why);
             continue;
         }
@@ -330,10 +330,10 @@ void TestAdapterDiscovery(quentar_dll::Library *library)
             c.Equal("*result", expected.expectedResult, measured.result);
             c.Equal("opens", 1, recording.opens.size());
             if (!recording.opens.empty())
-                c.Equal("opened", "\\\\.\\" + specs[row.measured].dosName, recording.opens.front().path);
+                c.Equal("opened", "\\\\.\\" + wanted[row.measured].dosName, recording.opens.front().path);
             c.Equal("closes", 1, recording.closes.size());
         }
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
             ADAPTER_LOG log;
             if (!adapters.ReadLog(i, &log, &why)) {
                 c.Expect(false, "driver log", "read", why);

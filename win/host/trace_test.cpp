@@ -113,10 +113,10 @@ void TestDebuggerTrace()
     for (const mc::MeasurementCase *traced : TracedRows()) {
         const mc::MeasurementCase &row = *traced;
         Case c(std::string("debugger output: ") + row.name);
-        const AdapterSpec spec = AdapterFor(row, PciDeviceName(0x168C, row.deviceId));
+        const AdapterSpec wanted = AdapterFor(row, PciDeviceName(0x168C, row.deviceId));
         RunningAdapters adapters;
         std::string why;
-        if (!adapters.Start({spec}, &why)) {
+        if (!adapters.Start({wanted}, &why)) {
             c.Expect(false, "simulated adapter", "running", why);
             continue;
         }
