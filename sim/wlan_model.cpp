@@ -154,13 +154,11 @@ DWORD WlanService::Connect(HANDLE handle, const GUID *guid, const WLAN_CONNECTIO
     const DOT11_SSID &ssid = *parameters->pDot11Ssid;
     const std::string network(reinterpret_cast<const char *>(ssid.ucSSID), ssid.uSSIDLength);
     Live &live = live_[index];
-    live.network.clear();
     live.pending = false;
     live.state = wlan_interface_state_disconnected;
     for (const std::string &inRange : scenario_.networksInRange) {
         if (inRange == network && parameters->dot11BssType == dot11_BSS_type_infrastructure) {
             live.pending = true;
-            live.network = network;
             live.connectsAt = clock_() + scenario_.interfaces[index].connectDelayMs;
             live.state = wlan_interface_state_associating;
         }
@@ -222,12 +220,6 @@ std::int32_t WlanService::StateOf(std::size_t interfaceIndex, bool consume)
         live.state = wlan_interface_state_connected;
     }
     return live.state;
-}
-
-std::string WlanService::ConnectedNetwork(std::size_t interfaceIndex) const
-{
-    const Live &live = live_[interfaceIndex];
-    return live.state == wlan_interface_state_connected ? live.network : std::string();
 }
 
 } // namespace wlansim

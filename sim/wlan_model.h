@@ -70,15 +70,12 @@ public:
     DWORD Disconnect(HANDLE handle, const GUID *guid);
     DWORD Query(HANDLE handle, const GUID *guid, WLAN_INTF_OPCODE opcode, DWORD *size, void **data);
 
-    // The state an interface is in now, and the network it is connected to. A query consumes one
-    // of the scripted states; a look does not.
+    // The state an interface is in now. A query consumes one of the scripted states; a look does not.
     std::int32_t StateOf(std::size_t interfaceIndex, bool consume = false);
-    std::string ConnectedNetwork(std::size_t interfaceIndex) const;
 
 private:
     struct Live {
         std::int32_t state = wlan_interface_state_disconnected;
-        std::string network;
         bool pending = false;
         std::uint64_t connectsAt = 0;
         std::size_t queries = 0;
