@@ -109,6 +109,20 @@ bool Prepare(quentar_dll::Library *library, SimulatedService *service, const cha
     return true;
 }
 
+// Prepare, then the row's machine loaded; a failure to get there is the case's failure.
+bool PrepareRow(Case &c, quentar_dll::Library *library, SimulatedService *service, const char *remembered,
+                const cc::Machine &machine)
+{
+    std::string why;
+    if (!Prepare(library, service, remembered, &why)) {
+        c.Expect(false, "simulated service", "loaded", why);
+        return false;
+    }
+    const wlansim::Scenario scenario = ScenarioOf(machine);
+    service->load(&scenario);
+    return true;
+}
+
 void CheckNothingOutstanding(Case &c, const SimulatedService &service, const std::string &when)
 {
     wlansim::Accounting account;
@@ -148,13 +162,8 @@ void TestWlanConnect(quentar_dll::Library *library)
     for (const cc::ConnectCase &row : cc::Cases) {
         Case c(std::string("Wlan_Connect: ") + row.scenario);
         SimulatedService service;
-        std::string why;
-        if (!Prepare(library, &service, row.remembered, &why)) {
-            c.Expect(false, "simulated service", "loaded", why);
+        if (!PrepareRow(c, library, &service, row.remembered, row.machine))
             continue;
-        }
-        const wlansim::Scenario scenario = ScenarioOf(row.machine);
-        service.load(&scenario);
 
         const Connected first = Connect(library, row.name);
         c.Equal("returned", row.result, first.result);
@@ -221,13 +230,8 @@ void TestWlanDisconnect(quentar_dll::Library *library)
     for (const DisconnectCase &row : DisconnectCases) {
         Case c(std::string("Wlan_Disconnect: ") + row.scenario);
         SimulatedService service;
-        std::string why;
-        if (!Prepare(library, &service, row.remembered, &why)) {
-            c.Expect(false, "simulated service", "loaded", why);
+        if (!PrepareRow(c, library, &service, row.remembered, row.machine))
             continue;
-        }
-        const wlansim::Scenario scenario = ScenarioOf(row.machine);
-        service.load(&scenario);
         StartRecording();
         OutputCapture capture;
         const int result = library->Wlan_Disconnect();
