@@ -6,17 +6,18 @@ option(QUENTAR_FUZZ "Build the libFuzzer targets (clang) in place of the unit te
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 add_library(quentar_sim SHARED
-    sim/call_log.cpp
-    sim/faults.cpp
-    sim/heap.cpp
-    sim/clock.cpp
-    sim/text_channels.cpp
-    sim/kernel.cpp
-    sim/machine.cpp
-    sim/wlan_model.cpp
-    sim/wlan_api.cpp
-    sim/rpc_uuid.cpp)
-target_include_directories(quentar_sim PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/sim)
+    sim/native/call_log.cpp
+    sim/native/faults.cpp
+    sim/native/heap.cpp
+    sim/native/clock.cpp
+    sim/native/text_channels.cpp
+    sim/native/kernel.cpp
+    sim/native/machine.cpp
+    sim/native/wlan_api.cpp
+    sim/native/rpc_uuid.cpp
+    sim/model/wlan_model.cpp)
+target_include_directories(quentar_sim PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/sim/native
+    ${PROJECT_SOURCE_DIR}/sim/model)
 
 add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES})
 target_include_directories(quentar_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
