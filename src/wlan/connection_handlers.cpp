@@ -69,7 +69,7 @@ StatusCode TakeInterface(int argc, char **argv, int expectedArgc, GUID *guid)
         return ERROR_INVALID_PARAMETER;
     if (UuidFromStringA(reinterpret_cast<RPC_CSTR>(argv[1]), guid) == RPC_S_OK)
         return ERROR_SUCCESS;
-    printf("Invalid GUID %s\n", argv[1]);
+    platform::Print("Invalid GUID %s\n", argv[1]);
     return ERROR_INVALID_PARAMETER;
 }
 
@@ -130,7 +130,7 @@ StatusCode QueryInterface(int argc, char **argv)
     if (opened != ERROR_SUCCESS)
         return opened;
 
-    printf("check for connection...");
+    platform::Print("check for connection...");
     for (unsigned poll = 0; poll < QueryPolls; ++poll) {
         DWORD size = 0;
         unique_wlan_memory<void> answer;
@@ -143,15 +143,15 @@ StatusCode QueryInterface(int argc, char **argv)
         std::int32_t state = 0;
         std::memcpy(&state, answer.get(), sizeof state);
         if (state == wlan_interface_state_connected) {
-            printf("Connected");
-            printf("\n");
+            platform::Print("Connected");
+            platform::Print("\n");
             return ERROR_SUCCESS;
         }
         answer.reset();
         Sleep(QueryPollInterval);
     }
-    printf("Disconnected");
-    printf("\n");
+    platform::Print("Disconnected");
+    platform::Print("\n");
     return QueryNotConnected;
 }
 

@@ -64,7 +64,7 @@ int ConnectToNetwork(const char *name)
         args.Put(0, QueryInterfaceWord);
         args.Put(1, CurrentInterfaceGuid);
         const StatusCode status = QueryInterface(2, args.argv);
-        printf("Iscconect AP return value: %d\n", static_cast<int>(status));
+        platform::Print("Iscconect AP return value: %d\n", static_cast<int>(status));
         if (status == ERROR_SUCCESS)
             return 1;
 
