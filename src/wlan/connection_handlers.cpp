@@ -92,14 +92,12 @@ StatusCode Discover(int argc, char **argv)
     if (!LookUpWord(ConnectionModeWords, argv[4], &connectionMode))
         return ERROR_INVALID_PARAMETER;
 
+    // Zeroed whole: no profile, no BSSID list, no flags.
     WLAN_CONNECTION_PARAMETERS request;
     std::memset(&request, 0, sizeof request);
     request.wlanConnectionMode = static_cast<WLAN_CONNECTION_MODE>(connectionMode);
-    request.strProfile = nullptr;
     request.pDot11Ssid = &ssid;
-    request.pDesiredBssidList = nullptr;
     request.dot11BssType = static_cast<DOT11_BSS_TYPE>(bssType);
-    request.dwFlags = 0;
 
     unique_wlan_client client;
     status = OpenClientHandle(client.put());
