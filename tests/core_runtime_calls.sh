@@ -14,13 +14,18 @@ if [ "${1:-}" = "--expect" ]; then
   shift 2
 fi
 # CTest hands a target's objects over as one list separated by semicolons.
-IFS=';' read -r -a objects <<< "$*"
+objects=()
+for argument in "$@"; do
+  IFS=';' read -r -a listed <<< "$argument"
+  objects+=("${listed[@]}")
+done
 [ "${#objects[@]}" -gt 0 ] || { echo "core_runtime_calls: no objects given" >&2; exit 2; }
 
-# Undefined references, demangled, with the argument list dropped: "operator new(unsigned long)"
-# becomes "operator new".
+# Undefined references, demangled, with the argument list dropped ("operator new(unsigned long)"
+# becomes "operator new") and fortified printing named as the call written ("__printf_chk" as
+# "printf").
 forbidden='^(printf|vprintf|fprintf|vfprintf|dprintf|vdprintf|puts|fputs|putchar|putc|fputc|fwrite|perror'
-forbidden+='|__(v?f?printf)_chk|[a-z_]+_unlocked|stdout|stderr|std::cout|std::cerr|std::clog'
+forbidden+='|[a-z_]+_unlocked|stdout|stderr|std::cout|std::cerr|std::clog'
 forbidden+='|malloc|calloc|realloc|reallocarray|free|aligned_alloc|posix_memalign|memalign|valloc|pvalloc'
 forbidden+='|strdup|strndup|__strdup|operator new|operator new\[\]|operator delete|operator delete\[\])$'
 
@@ -29,8 +34,8 @@ for object in "${objects[@]}"; do
   symbols=$("$nm" --undefined-only --demangle "$object")
   while IFS= read -r name; do
     found+="$name ($(basename "$object"))"$'\n'
-  done < <(printf '%s\n' "$symbols" | awk '{ $1 = ""; sub(/^ /, ""); print }' | sed -e 's/(.*//' -e 's/@.*//' |
-           grep -E "$forbidden" || true)
+  done < <(printf '%s\n' "$symbols" | awk '{ $1 = ""; sub(/^ /, ""); print }' |
+           sed -E -e 's/\(.*//' -e 's/@.*//' -e 's/^__(v?f?printf)_chk$/\1/' | grep -E "$forbidden" || true)
 done
 found=${found%$'\n'}
 
