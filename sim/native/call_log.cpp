@@ -119,10 +119,9 @@ std::string Describe(const std::vector<Call> &calls)
 
 namespace detail {
 
-Call &Record(Call call)
+void Record(Call call)
 {
     Log().push_back(std::move(call));
-    return Log().back();
 }
 
 void ClearLog()

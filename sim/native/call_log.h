@@ -82,8 +82,19 @@ std::uint64_t TotalWait();
 std::string Describe(const std::vector<Call> &calls);
 
 namespace detail {
-Call &Record(Call call);
+
+void Record(Call call);
 void ClearLog();
+
+// A call being served: filled in while its stand-in runs and entered in the log when the stand-in
+// returns or throws, so that no reference into the log is held while the log grows.
+struct LoggedCall : Call {
+    using Call::Call;
+    LoggedCall(const LoggedCall &) = delete;
+    LoggedCall &operator=(const LoggedCall &) = delete;
+    ~LoggedCall() { Record(std::move(static_cast<Call &>(*this))); }
+};
+
 } // namespace detail
 
 } // namespace sim

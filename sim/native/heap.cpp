@@ -4,6 +4,7 @@
 #include <set>
 
 #include "faults.h"
+#include "platform/text_and_heap.h"
 
 namespace sim {
 
@@ -50,9 +51,9 @@ void ResetHeap()
 
 } // namespace sim
 
-namespace quentar {
+namespace quentar::platform {
 
-void *malloc(std::size_t size)
+void *Allocate(std::size_t size)
 {
     if (sim::AllocationShouldFail())
         return nullptr;
@@ -64,7 +65,7 @@ void *malloc(std::size_t size)
     return block;
 }
 
-void free(void *block)
+void Free(void *block)
 {
     if (block == nullptr)
         return;
@@ -75,4 +76,4 @@ void free(void *block)
     std::free(block);
 }
 
-} // namespace quentar
+} // namespace quentar::platform

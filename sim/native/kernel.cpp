@@ -23,10 +23,9 @@ void ResetKernel()
 
 } // namespace sim::detail
 
-using sim::Call;
 using sim::Op;
 using sim::detail::Kernel;
-using sim::detail::Record;
+using sim::detail::LoggedCall;
 using sim::detail::ShouldFail;
 
 namespace {
@@ -50,7 +49,7 @@ std::string DeviceListBytes()
 
 extern "C" DWORD WINAPI QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax)
 {
-    Call &call = Record(Call{Op::QueryDosDeviceA});
+    LoggedCall call{Op::QueryDosDeviceA};
     call.code = ucchMax;
     call.null_argument = lpDeviceName == nullptr;
     if (ShouldFail() || Kernel().failDeviceList || lpDeviceName != nullptr || lpTargetPath == nullptr)
@@ -70,7 +69,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
                                      LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                                      HANDLE)
 {
-    Call &call = Record(Call{Op::CreateFileA});
+    LoggedCall call{Op::CreateFileA};
     call.text = lpFileName != nullptr ? lpFileName : "";
     call.access = dwDesiredAccess;
     call.share = dwShareMode;
@@ -96,7 +95,7 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
                                        LPOVERLAPPED lpOverlapped)
 {
     constexpr DWORD QueryGlobalStats = 0x00170002;
-    Call call{Op::DeviceIoControl};
+    LoggedCall call{Op::DeviceIoControl};
     call.code = dwIoControlCode;
     const auto *input = static_cast<const std::uint8_t *>(lpInBuffer);
     if (input != nullptr)
@@ -107,8 +106,6 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
         call.output.assign(output, output + nOutBufferSize);
     call.output_address = reinterpret_cast<std::uintptr_t>(lpOutBuffer);
     call.handle = reinterpret_cast<std::uintptr_t>(hDevice);
-    Call &logged = Record(std::move(call));
-
     if (ShouldFail())
         return FALSE;
     const auto open = Kernel().open.find(hDevice);
@@ -118,17 +115,17 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
     }
     const std::uint32_t oid = input[0] | input[1] << 8 | input[2] << 16 | static_cast<std::uint32_t>(input[3]) << 24;
     std::uint32_t reported = 0;
-    const bool ok = Kernel().adapters[open->second].Serve(oid, output, nOutBufferSize, logged.output_address,
+    const bool ok = Kernel().adapters[open->second].Serve(oid, output, nOutBufferSize, call.output_address,
                                                           &reported);
     if (lpBytesReturned != nullptr)
         *lpBytesReturned = reported;
-    logged.result = ok;
+    call.result = ok;
     return ok ? TRUE : FALSE;
 }
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 {
-    Call &call = Record(Call{Op::CloseHandle});
+    LoggedCall call{Op::CloseHandle};
     call.handle = reinterpret_cast<std::uintptr_t>(hObject);
     if (Kernel().open.erase(hObject) == 0) {
         ++Kernel().badCloses;
@@ -139,14 +136,16 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 
 extern "C" VOID WINAPI Sleep(DWORD dwMilliseconds)
 {
-    Record(Call{Op::Sleep}).code = dwMilliseconds;
+    LoggedCall call{Op::Sleep};
+    call.code = dwMilliseconds;
     ShouldFail();
     sim::detail::Advance(dwMilliseconds);
 }
 
 extern "C" VOID WINAPI OutputDebugStringA(LPCSTR lpOutputString)
 {
-    Record(Call{Op::OutputDebugStringA}).text = lpOutputString != nullptr ? lpOutputString : "";
+    LoggedCall call{Op::OutputDebugStringA};
+    call.text = lpOutputString != nullptr ? lpOutputString : "";
     ShouldFail();
     sim::detail::EchoDebugLine(lpOutputString != nullptr ? lpOutputString : "");
 }

@@ -109,12 +109,12 @@ void ResetRpc()
 
 } // namespace sim
 
-using sim::Call;
+using sim::detail::LoggedCall;
 using sim::Op;
 
 extern "C" RPC_STATUS RPC_ENTRY UuidToStringA(const UUID *Uuid, RPC_CSTR *StringUuid)
 {
-    Call &call = sim::detail::Record(Call{Op::UuidToStringA});
+    LoggedCall call{Op::UuidToStringA};
     if (sim::detail::ShouldFail())
         return static_cast<RPC_STATUS>(call.result = sim::InjectedRpcFailure);
     if (Uuid == nullptr || StringUuid == nullptr)
@@ -136,7 +136,7 @@ extern "C" RPC_STATUS RPC_ENTRY UuidToStringA(const UUID *Uuid, RPC_CSTR *String
 
 extern "C" RPC_STATUS RPC_ENTRY RpcStringFreeA(RPC_CSTR *String)
 {
-    Call &call = sim::detail::Record(Call{Op::RpcStringFreeA});
+    LoggedCall call{Op::RpcStringFreeA};
     if (String == nullptr)
         return static_cast<RPC_STATUS>(call.result = RPC_S_INVALID_STRING_UUID);
     call.handle = reinterpret_cast<std::uintptr_t>(*String);
@@ -151,7 +151,7 @@ extern "C" RPC_STATUS RPC_ENTRY RpcStringFreeA(RPC_CSTR *String)
 
 extern "C" RPC_STATUS RPC_ENTRY UuidFromStringA(RPC_CSTR StringUuid, UUID *Uuid)
 {
-    Call &call = sim::detail::Record(Call{Op::UuidFromStringA});
+    LoggedCall call{Op::UuidFromStringA};
     call.null_argument = StringUuid == nullptr;
     if (StringUuid != nullptr)
         call.text = reinterpret_cast<const char *>(StringUuid);

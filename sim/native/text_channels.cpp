@@ -6,7 +6,7 @@
 
 #include "call_log.h"
 #include "faults.h"
-#include "platform/native_api.h"
+#include "platform/text_and_heap.h"
 
 namespace sim {
 
@@ -65,9 +65,9 @@ void ResetTextChannels()
 
 } // namespace sim
 
-namespace quentar {
+namespace quentar::platform {
 
-int printf(const char *format, ...)
+int Print(const char *format, ...)
 {
     std::va_list args;
     va_start(args, format);
@@ -76,14 +76,13 @@ int printf(const char *format, ...)
     return length;
 }
 
-int fprintf(std::FILE *stream, const char *format, ...)
+int PrintError(const char *format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    const sim::Op op = stream == stderr ? sim::Op::StandardError : sim::Op::StandardOutput;
-    const int length = sim::Write(op, stream, format, args);
+    const int length = sim::Write(sim::Op::StandardError, stderr, format, args);
     va_end(args);
     return length;
 }
 
-} // namespace quentar
+} // namespace quentar::platform

@@ -24,11 +24,9 @@ std::string TextOf(const GUID *guid)
     return guid != nullptr ? GuidText(*guid) : std::string("(null)");
 }
 
-Call &Logged(Op op, PVOID reserved)
+void NoteReserved(Call &call, PVOID reserved)
 {
-    Call &call = detail::Record(Call{op});
     call.null_argument = reserved == nullptr;
-    return call;
 }
 
 } // namespace
@@ -70,13 +68,14 @@ void LoadDefaultWlan()
 
 } // namespace sim
 
-using sim::Call;
+using sim::detail::LoggedCall;
 using sim::Op;
 
 extern "C" DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved, PDWORD pdwNegotiatedVersion,
                                        PHANDLE phClientHandle)
 {
-    Call &call = sim::Logged(Op::WlanOpenHandle, pReserved);
+    LoggedCall call{Op::WlanOpenHandle};
+    sim::NoteReserved(call, pReserved);
     call.code = dwClientVersion;
     if (sim::detail::ShouldFail())
         return call.result = sim::InjectedWlanFailure;
@@ -88,7 +87,8 @@ extern "C" DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved, P
 
 extern "C" DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
 {
-    Call &call = sim::Logged(Op::WlanCloseHandle, pReserved);
+    LoggedCall call{Op::WlanCloseHandle};
+    sim::NoteReserved(call, pReserved);
     call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
     return call.result = sim::service.Close(hClientHandle);
 }
@@ -96,7 +96,8 @@ extern "C" DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
 extern "C" DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved,
                                            PWLAN_INTERFACE_INFO_LIST *ppInterfaceList)
 {
-    Call &call = sim::Logged(Op::WlanEnumInterfaces, pReserved);
+    LoggedCall call{Op::WlanEnumInterfaces};
+    sim::NoteReserved(call, pReserved);
     call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
     if (sim::detail::ShouldFail())
         return call.result = sim::InjectedWlanFailure;
@@ -105,14 +106,17 @@ extern "C" DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved
 
 extern "C" VOID WINAPI WlanFreeMemory(PVOID pMemory)
 {
-    sim::Logged(Op::WlanFreeMemory, nullptr).handle = reinterpret_cast<std::uintptr_t>(pMemory);
+    LoggedCall call{Op::WlanFreeMemory};
+    sim::NoteReserved(call, nullptr);
+    call.handle = reinterpret_cast<std::uintptr_t>(pMemory);
     sim::service.Free(pMemory);
 }
 
 extern "C" DWORD WINAPI WlanConnect(HANDLE hClientHandle, const GUID *pInterfaceGuid,
                                     const PWLAN_CONNECTION_PARAMETERS pConnectionParameters, PVOID pReserved)
 {
-    Call &call = sim::Logged(Op::WlanConnect, pReserved);
+    LoggedCall call{Op::WlanConnect};
+    sim::NoteReserved(call, pReserved);
     call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
     call.guid = sim::TextOf(pInterfaceGuid);
     if (const WLAN_CONNECTION_PARAMETERS *p = pConnectionParameters) {
@@ -134,7 +138,8 @@ extern "C" DWORD WINAPI WlanConnect(HANDLE hClientHandle, const GUID *pInterface
 
 extern "C" DWORD WINAPI WlanDisconnect(HANDLE hClientHandle, const GUID *pInterfaceGuid, PVOID pReserved)
 {
-    Call &call = sim::Logged(Op::WlanDisconnect, pReserved);
+    LoggedCall call{Op::WlanDisconnect};
+    sim::NoteReserved(call, pReserved);
     call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
     call.guid = sim::TextOf(pInterfaceGuid);
     if (sim::detail::ShouldFail())
@@ -146,7 +151,8 @@ extern "C" DWORD WINAPI WlanQueryInterface(HANDLE hClientHandle, const GUID *pIn
                                            PVOID pReserved, PDWORD pdwDataSize, PVOID *ppData,
                                            PWLAN_OPCODE_VALUE_TYPE pWlanOpcodeValueType)
 {
-    Call &call = sim::Logged(Op::WlanQueryInterface, pReserved);
+    LoggedCall call{Op::WlanQueryInterface};
+    sim::NoteReserved(call, pReserved);
     call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
     call.guid = sim::TextOf(pInterfaceGuid);
     call.code = OpCode;

@@ -25,8 +25,7 @@ int OpenAdapter(std::uint16_t deviceId, HANDLE *adapter)
     const int patternLength = std::snprintf(pattern, sizeof pattern, NamePatternFormat, VendorId, deviceId);
 
     if (QueryDosDeviceA(nullptr, DosDeviceList, DosDeviceListCapacity) == 0) {
-        // Parenthesised: the stream's type must not pull in another fprintf than the platform's.
-        (fprintf)(stderr, "error: Query device list\n");
+        platform::PrintError("error: Query device list\n");
         return 0;
     }
     *adapter = INVALID_HANDLE_VALUE;

@@ -1,6 +1,6 @@
-// Owner for arrays taken from the free store. They come from malloc, not from new: a nothrow new
-// may be built on the throwing one, and throwing itself needs memory, so when the heap is exhausted it
-// can end the process instead of answering null.
+// Owner for arrays taken from the free store. They come from platform::Allocate, not from new: a
+// nothrow new may be built on the throwing one, and throwing itself needs memory, so when the heap is
+// exhausted it can end the process instead of answering null.
 #ifndef QUENTAR_HEAP_ARRAY_H
 #define QUENTAR_HEAP_ARRAY_H
 
@@ -18,7 +18,7 @@ struct heap_array_traits {
     static_assert(std::is_trivial<T>::value, "the blocks hold plain bytes and characters");
     using type = T *;
     static type invalid() noexcept { return nullptr; }
-    static void close(type block) noexcept { free(block); }
+    static void close(type block) noexcept { platform::Free(block); }
 };
 
 template <typename T>
@@ -30,7 +30,7 @@ T *NewArray(std::size_t count) noexcept
 {
     if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
         return nullptr;
-    return static_cast<T *>(malloc(count * sizeof(T)));
+    return static_cast<T *>(platform::Allocate(count * sizeof(T)));
 }
 
 } // namespace quentar

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #define WINAPI
 #define RPC_ENTRY
@@ -190,16 +189,6 @@ extern "C" {
 RPC_STATUS RPC_ENTRY UuidToStringA(const UUID *Uuid, RPC_CSTR *StringUuid);
 RPC_STATUS RPC_ENTRY RpcStringFreeA(RPC_CSTR *String);
 RPC_STATUS RPC_ENTRY UuidFromStringA(RPC_CSTR StringUuid, UUID *Uuid);
-}
-
-// The library's two text channels and its free store. Code of the library calls these unqualified
-// from inside its namespace, so they take the place of the C library's and let the simulated machine
-// record the text in order with every other platform call, and fail or account for allocations.
-namespace quentar {
-int printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-int fprintf(std::FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void *malloc(std::size_t size);
-void free(void *block);
 }
 
 #endif

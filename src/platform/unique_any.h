@@ -13,6 +13,9 @@ template <typename Traits>
 class unique_any {
 public:
     using type = typename Traits::type;
+    // A release has nowhere to report a failure to, and it runs while a scope is left, also by an
+    // exception: it must not throw.
+    static_assert(noexcept(Traits::close(std::declval<type>())), "a release never throws");
 
     unique_any() noexcept = default;
     explicit unique_any(type value) noexcept : value_(value) {}
@@ -41,13 +44,8 @@ public:
     void reset(type value = Traits::invalid()) noexcept
     {
         type old = std::exchange(value_, value);
-        if (old != Traits::invalid()) {
-            try {
-                Traits::close(old);
-            } catch (...) {
-                // A release has nowhere to report to; the scope is being left either way.
-            }
-        }
+        if (old != Traits::invalid())
+            Traits::close(old);
     }
 
 private:

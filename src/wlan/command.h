@@ -29,6 +29,8 @@ StatusCode Discover(int argc, char **argv);
 StatusCode Disconnect(int argc, char **argv);
 
 // argc 2: GUID. 0 connected, QueryNotConnected after ten polls, else an error.
+// 1 is ERROR_INVALID_FUNCTION's value, but here it only means "not connected": it appears as such in
+// the status line that hosts read, and callers tell only zero from non-zero.
 constexpr StatusCode QueryNotConnected = 1;
 StatusCode QueryInterface(int argc, char **argv);
 

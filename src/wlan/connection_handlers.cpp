@@ -69,7 +69,7 @@ StatusCode TakeInterface(int argc, char **argv, int expectedArgc, GUID *guid)
         return ERROR_INVALID_PARAMETER;
     if (UuidFromStringA(reinterpret_cast<RPC_CSTR>(argv[1]), guid) == RPC_S_OK)
         return ERROR_SUCCESS;
-    printf("Invalid GUID %s\n", argv[1]);
+    platform::Print("Invalid GUID %s\n", argv[1]);
     return ERROR_INVALID_PARAMETER;
 }
 
@@ -92,14 +92,12 @@ StatusCode Discover(int argc, char **argv)
     if (!LookUpWord(ConnectionModeWords, argv[4], &connectionMode))
         return ERROR_INVALID_PARAMETER;
 
+    // Zeroed whole: no profile, no BSSID list, no flags.
     WLAN_CONNECTION_PARAMETERS request;
     std::memset(&request, 0, sizeof request);
     request.wlanConnectionMode = static_cast<WLAN_CONNECTION_MODE>(connectionMode);
-    request.strProfile = nullptr;
     request.pDot11Ssid = &ssid;
-    request.pDesiredBssidList = nullptr;
     request.dot11BssType = static_cast<DOT11_BSS_TYPE>(bssType);
-    request.dwFlags = 0;
 
     unique_wlan_client client;
     status = OpenClientHandle(client.put());
@@ -130,7 +128,7 @@ StatusCode QueryInterface(int argc, char **argv)
     if (opened != ERROR_SUCCESS)
         return opened;
 
-    printf("check for connection...");
+    platform::Print("check for connection...");
     for (unsigned poll = 0; poll < QueryPolls; ++poll) {
         DWORD size = 0;
         unique_wlan_memory<void> answer;
@@ -143,15 +141,15 @@ StatusCode QueryInterface(int argc, char **argv)
         std::int32_t state = 0;
         std::memcpy(&state, answer.get(), sizeof state);
         if (state == wlan_interface_state_connected) {
-            printf("Connected");
-            printf("\n");
+            platform::Print("Connected");
+            platform::Print("\n");
             return ERROR_SUCCESS;
         }
         answer.reset();
         Sleep(QueryPollInterval);
     }
-    printf("Disconnected");
-    printf("\n");
+    platform::Print("Disconnected");
+    platform::Print("\n");
     return QueryNotConnected;
 }
 

@@ -16,6 +16,8 @@ constexpr std::size_t NetworkNameMax = 32;
 constexpr int ConnectAttempts = 3;
 constexpr DWORD PauseAfterRequest = 1000;
 
+// The command words go into argv[0] before every handler call although no handler reads them:
+// the handlers keep the convention of commands on a command line, and argv[0] names the command.
 constexpr char EnumInterfaceWord[] = "EnumInterface";
 constexpr char QueryInterfaceWord[] = "QueryInterface";
 constexpr char DiscoverWord[] = "Discover";
@@ -64,7 +66,8 @@ int ConnectToNetwork(const char *name)
         args.Put(0, QueryInterfaceWord);
         args.Put(1, CurrentInterfaceGuid);
         const StatusCode status = QueryInterface(2, args.argv);
-        printf("Iscconect AP return value: %d\n", static_cast<int>(status));
+        // Spelt so on purpose: hosts search their captured output for this very line.
+        platform::Print("Iscconect AP return value: %d\n", static_cast<int>(status));
         if (status == ERROR_SUCCESS)
             return 1;
 

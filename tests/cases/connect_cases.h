@@ -149,8 +149,6 @@ constexpr ConnectCase Cases[] = {
 #undef QUENTAR_NOT_CONNECTED_ATTEMPT
 #undef QUENTAR_NO_GUID_ATTEMPT
 
-constexpr std::size_t CaseCount = sizeof Cases / sizeof Cases[0];
-
 } // namespace connect_cases
 
 #endif

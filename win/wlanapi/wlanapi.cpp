@@ -14,14 +14,18 @@ std::uint64_t Now()
 wlansim::WlanService service(Now);
 std::vector<wlancontrol::CallRecord> calls;
 
-wlancontrol::CallRecord &Record(wlansim::WlanOp op, PVOID reserved)
-{
-    wlancontrol::CallRecord call;
-    call.op = op;
-    call.reservedNull = reserved == nullptr;
-    calls.push_back(call);
-    return calls.back();
-}
+// A call being served: filled in while it runs and kept when it returns, so that no reference into
+// the list is held while the list grows.
+struct Recording : wlancontrol::CallRecord {
+    Recording(wlansim::WlanOp what, PVOID reserved)
+    {
+        op = what;
+        reservedNull = reserved == nullptr;
+    }
+    Recording(const Recording &) = delete;
+    Recording &operator=(const Recording &) = delete;
+    ~Recording() { calls.push_back(*this); }
+};
 
 void NoteGuid(wlancontrol::CallRecord &call, const GUID *guid)
 {
@@ -58,27 +62,27 @@ extern "C" __declspec(dllexport) std::int32_t SimWlanInterfaceState(std::size_t 
 extern "C" __declspec(dllexport) DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
                                                             PDWORD pdwNegotiatedVersion, PHANDLE phClientHandle)
 {
-    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Open, pReserved);
+    Recording call(wlansim::WlanOp::Open, pReserved);
     call.clientVersion = dwClientVersion;
     return call.result = service.Open(dwClientVersion, pdwNegotiatedVersion, phClientHandle);
 }
 
 extern "C" __declspec(dllexport) DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
 {
-    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Close, pReserved);
+    Recording call(wlansim::WlanOp::Close, pReserved);
     return call.result = service.Close(hClientHandle);
 }
 
 extern "C" __declspec(dllexport) DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved,
                                                                 PWLAN_INTERFACE_INFO_LIST *ppInterfaceList)
 {
-    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Enum, pReserved);
+    Recording call(wlansim::WlanOp::Enum, pReserved);
     return call.result = service.Enum(hClientHandle, ppInterfaceList);
 }
 
 extern "C" __declspec(dllexport) VOID WINAPI WlanFreeMemory(PVOID pMemory)
 {
-    Record(wlansim::WlanOp::Free, nullptr);
+    const Recording call(wlansim::WlanOp::Free, nullptr);
     service.Free(pMemory);
 }
 
@@ -86,7 +90,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI WlanConnect(HANDLE hClientHandle, 
                                                          const PWLAN_CONNECTION_PARAMETERS pConnectionParameters,
                                                          PVOID pReserved)
 {
-    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Connect, pReserved);
+    Recording call(wlansim::WlanOp::Connect, pReserved);
     NoteGuid(call, pInterfaceGuid);
     if (const WLAN_CONNECTION_PARAMETERS *p = pConnectionParameters) {
         call.request.mode = p->wlanConnectionMode;
@@ -107,7 +111,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI WlanConnect(HANDLE hClientHandle, 
 extern "C" __declspec(dllexport) DWORD WINAPI WlanDisconnect(HANDLE hClientHandle, const GUID *pInterfaceGuid,
                                                             PVOID pReserved)
 {
-    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Disconnect, pReserved);
+    Recording call(wlansim::WlanOp::Disconnect, pReserved);
     NoteGuid(call, pInterfaceGuid);
     return call.result = service.Disconnect(hClientHandle, pInterfaceGuid);
 }
@@ -117,7 +121,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI WlanQueryInterface(HANDLE hClientH
                                                                 PDWORD pdwDataSize, PVOID *ppData,
                                                                 PWLAN_OPCODE_VALUE_TYPE pWlanOpcodeValueType)
 {
-    wlancontrol::CallRecord &call = Record(wlansim::WlanOp::Query, pReserved);
+    Recording call(wlansim::WlanOp::Query, pReserved);
     NoteGuid(call, pInterfaceGuid);
     call.opcode = OpCode;
     if (pWlanOpcodeValueType != nullptr)
