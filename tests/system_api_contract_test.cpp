@@ -1,6 +1,5 @@
 // The simulated RPC GUID conversions and the simulated wireless LAN client-handle calls hold to the
 // same contract rows that the Windows conformance host runs against the system's implementations.
-#include <cstring>
 #include <string>
 
 #include "cases/system_api_cases.h"
@@ -10,37 +9,15 @@ namespace {
 
 namespace cases = system_api_cases;
 
-static_assert(sizeof(cases::GuidFields) == sizeof(GUID), "the case table's GUID has the system's layout");
-
-GUID GuidOf(const cases::GuidFields &fields)
-{
-    GUID guid;
-    std::memcpy(&guid, &fields, sizeof guid);
-    return guid;
-}
-
-GUID MarkedGuid()
-{
-    GUID guid;
-    std::memset(&guid, 0xde, sizeof guid);
-    guid.Data1 = cases::Marker;
-    return guid;
-}
-
-HANDLE MarkedHandle()
-{
-    return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(cases::Marker));
-}
-
 class SystemApiContractTest : public SimTest {};
 
 TEST_F(SystemApiContractTest, UuidFromStringA)
 {
     for (const cases::FromStringCase &row : cases::FromStringCases) {
         SCOPED_TRACE(row.row);
-        GUID guid = MarkedGuid();
+        GUID guid = cases::MarkedGuid<GUID>();
         EXPECT_EQ(UuidFromStringA(reinterpret_cast<RPC_CSTR>(const_cast<char *>(row.text)), &guid), row.status);
-        const GUID expected = row.guid != nullptr ? GuidOf(*row.guid) : MarkedGuid();
+        const GUID expected = row.guid != nullptr ? cases::GuidOf<GUID>(*row.guid) : cases::MarkedGuid<GUID>();
         EXPECT_EQ(sim::GuidText(guid), sim::GuidText(expected));
     }
 }
@@ -49,7 +26,7 @@ TEST_F(SystemApiContractTest, UuidToStringAAndRpcStringFreeA)
 {
     for (const cases::ToStringCase &row : cases::ToStringCases) {
         SCOPED_TRACE(row.row);
-        const GUID guid = GuidOf(row.guid);
+        const GUID guid = cases::GuidOf<GUID>(row.guid);
         RPC_CSTR text = nullptr;
         ASSERT_EQ(UuidToStringA(&guid, &text), cases::RpcOk);
         EXPECT_STREQ(reinterpret_cast<const char *>(text), row.text);
@@ -65,7 +42,7 @@ TEST_F(SystemApiContractTest, WlanOpenHandle)
     for (const cases::OpenCase &row : cases::OpenCases) {
         SCOPED_TRACE(row.row);
         DWORD negotiated = cases::Marker;
-        HANDLE handle = MarkedHandle();
+        HANDLE handle = cases::MarkedHandle<HANDLE>();
         const DWORD result = WlanOpenHandle(row.clientVersion, row.reservedGiven ? &reservedArgument : nullptr,
                                             row.nullVersionOut ? nullptr : &negotiated,
                                             row.nullHandleOut ? nullptr : &handle);
@@ -73,11 +50,11 @@ TEST_F(SystemApiContractTest, WlanOpenHandle)
         if (result == cases::Success) {
             EXPECT_EQ(negotiated, row.negotiated);
             EXPECT_NE(handle, nullptr);
-            EXPECT_NE(handle, MarkedHandle());
+            EXPECT_NE(handle, cases::MarkedHandle<HANDLE>());
             EXPECT_EQ(WlanCloseHandle(handle, nullptr), cases::Success);
         } else {
             EXPECT_EQ(negotiated, cases::Marker);
-            EXPECT_EQ(handle, MarkedHandle());
+            EXPECT_EQ(handle, cases::MarkedHandle<HANDLE>());
         }
     }
     EXPECT_TRUE(NothingOutstanding());
@@ -88,22 +65,9 @@ TEST_F(SystemApiContractTest, WlanCloseHandle)
     int reservedArgument = 0;
     for (const cases::CloseCase &row : cases::CloseCases) {
         SCOPED_TRACE(row.row);
-        HANDLE handle = nullptr;
-        DWORD negotiated = 0;
-        switch (row.handle) {
-        case cases::CloseHandleKind::Open:
-        case cases::CloseHandleKind::AlreadyClosed:
-            ASSERT_EQ(WlanOpenHandle(2, nullptr, &negotiated, &handle), cases::Success);
-            if (row.handle == cases::CloseHandleKind::AlreadyClosed) {
-                ASSERT_EQ(WlanCloseHandle(handle, nullptr), cases::Success);
-            }
-            break;
-        case cases::CloseHandleKind::Null:
-            break;
-        case cases::CloseHandleKind::NeverOpened:
-            handle = reinterpret_cast<HANDLE>(cases::NeverOpenedHandle);
-            break;
-        }
+        bool prepared = false;
+        HANDLE handle = cases::HandleFor<HANDLE, DWORD>(row.handle, WlanOpenHandle, WlanCloseHandle, &prepared);
+        ASSERT_TRUE(prepared);
         EXPECT_EQ(WlanCloseHandle(handle, row.reservedGiven ? &reservedArgument : nullptr), row.result);
         if (row.handle == cases::CloseHandleKind::Open) {
             EXPECT_EQ(WlanCloseHandle(handle, nullptr), row.stillOpen ? cases::Success : cases::InvalidHandle);

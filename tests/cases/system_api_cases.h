@@ -7,6 +7,7 @@
 #define QUENTAR_TESTS_SYSTEM_API_CASES_H
 
 #include <cstdint>
+#include <cstring>
 
 namespace system_api_cases {
 
@@ -27,6 +28,33 @@ struct GuidFields {
     std::uint16_t data3;
     std::uint8_t data4[8];
 };
+
+// The fields as the platform's GUID type, which has the same layout.
+template <typename Guid>
+Guid GuidOf(const GuidFields &fields)
+{
+    static_assert(sizeof(Guid) == sizeof(GuidFields), "the platform's GUID has the table's layout");
+    Guid guid;
+    std::memcpy(&guid, &fields, sizeof guid);
+    return guid;
+}
+
+// A GUID output before the call: the marker in the first field, 0xde in every other byte.
+template <typename Guid>
+Guid MarkedGuid()
+{
+    Guid guid;
+    std::memset(&guid, 0xde, sizeof guid);
+    guid.Data1 = Marker;
+    return guid;
+}
+
+// A handle output before the call.
+template <typename Handle>
+Handle MarkedHandle()
+{
+    return reinterpret_cast<Handle>(static_cast<std::uintptr_t>(Marker));
+}
 
 constexpr GuidFields Sample = {0x6c2d4f8a, 0x1b3e, 0x4c5d, {0x9e, 0x7f, 0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f}};
 constexpr GuidFields Nil = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -98,6 +126,29 @@ enum class CloseHandleKind { Open, Null, NeverOpened, AlreadyClosed };
 
 // A value no open call has handed out.
 constexpr std::uintptr_t NeverOpenedHandle = 0x0badf00d;
+
+// The handle a close row is given, made with the implementation's own open and close at client
+// version 2. `prepared` is false when that open or first close failed.
+template <typename Handle, typename Dword, typename Open, typename Close>
+Handle HandleFor(CloseHandleKind kind, Open open, Close close, bool *prepared)
+{
+    *prepared = true;
+    Handle handle = nullptr;
+    Dword negotiated = 0;
+    switch (kind) {
+    case CloseHandleKind::Open:
+    case CloseHandleKind::AlreadyClosed:
+        *prepared = open(2, nullptr, &negotiated, &handle) == Success &&
+                    (kind == CloseHandleKind::Open || close(handle, nullptr) == Success);
+        break;
+    case CloseHandleKind::Null:
+        break;
+    case CloseHandleKind::NeverOpened:
+        handle = reinterpret_cast<Handle>(NeverOpenedHandle);
+        break;
+    }
+    return handle;
+}
 
 struct CloseCase {
     const char *row;

@@ -5,7 +5,6 @@
 #include <rpc.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "cases/system_api_cases.h"
@@ -22,8 +21,6 @@ using UuidToStringFunction = RPC_STATUS(RPC_ENTRY *)(const UUID *, RPC_CSTR *);
 using RpcStringFreeFunction = RPC_STATUS(RPC_ENTRY *)(RPC_CSTR *);
 using WlanOpenHandleFunction = DWORD(WINAPI *)(DWORD, PVOID, PDWORD, PHANDLE);
 using WlanCloseHandleFunction = DWORD(WINAPI *)(HANDLE, PVOID);
-
-static_assert(sizeof(cases::GuidFields) == sizeof(GUID), "the case table's GUID has the system's layout");
 
 struct ModuleTraits {
     using type = HMODULE;
@@ -59,21 +56,6 @@ UniqueModule LoadSystemModule(const char *dll)
     return module;
 }
 
-GUID GuidOf(const cases::GuidFields &fields)
-{
-    GUID guid;
-    std::memcpy(&guid, &fields, sizeof guid);
-    return guid;
-}
-
-GUID MarkedGuid()
-{
-    GUID guid;
-    std::memset(&guid, 0xde, sizeof guid);
-    guid.Data1 = cases::Marker;
-    return guid;
-}
-
 std::string GuidText(const GUID &guid)
 {
     return HexBytes(&guid, sizeof guid);
@@ -99,15 +81,15 @@ void RunRpcRows(HMODULE rpc)
     }
     for (const cases::FromStringCase &row : cases::FromStringCases) {
         Case c = RowCase("UuidFromStringA", row.row, row.wineGap);
-        GUID guid = MarkedGuid();
+        GUID guid = cases::MarkedGuid<GUID>();
         const RPC_STATUS status =
             fromString(reinterpret_cast<RPC_CSTR>(const_cast<char *>(row.text)), &guid);
         c.Equal("status", row.status, status);
-        const GUID expected = row.guid != nullptr ? GuidOf(*row.guid) : MarkedGuid();
+        const GUID expected = row.guid != nullptr ? cases::GuidOf<GUID>(*row.guid) : cases::MarkedGuid<GUID>();
         c.Equal("GUID", GuidText(expected), GuidText(guid));
     }
     for (const cases::ToStringCase &row : cases::ToStringCases) {
-        const GUID guid = GuidOf(row.guid);
+        const GUID guid = cases::GuidOf<GUID>(row.guid);
         RPC_CSTR text = nullptr;
         {
             Case c = RowCase("UuidToStringA and RpcStringFreeA", row.row, false);
@@ -120,11 +102,6 @@ void RunRpcRows(HMODULE rpc)
         Case c = RowCase("RpcStringFreeA nulls the pointer", row.row, cases::FreeNullsPointerWineGap);
         c.Expect(text == nullptr, "pointer after the free", "null", "not null");
     }
-}
-
-HANDLE MarkedHandle()
-{
-    return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(cases::Marker));
 }
 
 void RunWlanRows(HMODULE wlan)
@@ -141,36 +118,24 @@ void RunWlanRows(HMODULE wlan)
     for (const cases::OpenCase &row : cases::OpenCases) {
         Case c = RowCase("WlanOpenHandle", row.row, row.wineGap);
         DWORD negotiated = cases::Marker;
-        HANDLE handle = MarkedHandle();
+        HANDLE handle = cases::MarkedHandle<HANDLE>();
         const DWORD result = open(row.clientVersion, row.reservedGiven ? &reservedArgument : nullptr,
                                   row.nullVersionOut ? nullptr : &negotiated, row.nullHandleOut ? nullptr : &handle);
         c.Equal("result", row.result, result);
         if (result == cases::Success) {
             c.Equal("negotiated version", row.negotiated, negotiated);
-            c.Expect(handle != nullptr && handle != MarkedHandle(), "handle", "a new handle", "none written");
+            c.Expect(handle != nullptr && handle != cases::MarkedHandle<HANDLE>(), "handle", "a new handle", "none written");
             c.Equal("close of the new handle", cases::Success, close(handle, nullptr));
         } else {
             c.Hex("negotiated version", cases::Marker, negotiated);
-            c.Expect(handle == MarkedHandle(), "handle", "left alone", "written");
+            c.Expect(handle == cases::MarkedHandle<HANDLE>(), "handle", "left alone", "written");
         }
     }
     for (const cases::CloseCase &row : cases::CloseCases) {
         Case c = RowCase("WlanCloseHandle", row.row, row.wineGap);
-        HANDLE handle = nullptr;
-        DWORD negotiated = 0;
-        switch (row.handle) {
-        case cases::CloseHandleKind::Open:
-        case cases::CloseHandleKind::AlreadyClosed:
-            c.Equal("open", cases::Success, open(2, nullptr, &negotiated, &handle));
-            if (row.handle == cases::CloseHandleKind::AlreadyClosed)
-                c.Equal("first close", cases::Success, close(handle, nullptr));
-            break;
-        case cases::CloseHandleKind::Null:
-            break;
-        case cases::CloseHandleKind::NeverOpened:
-            handle = reinterpret_cast<HANDLE>(cases::NeverOpenedHandle);
-            break;
-        }
+        bool prepared = false;
+        HANDLE handle = cases::HandleFor<HANDLE, DWORD>(row.handle, open, close, &prepared);
+        c.Expect(prepared, "the handle to close", "opened (and closed) as the row says", "a call failed");
         c.Equal("result", row.result, close(handle, row.reservedGiven ? &reservedArgument : nullptr));
         if (row.handle == cases::CloseHandleKind::Open)
             c.Equal("a second close", row.stillOpen ? cases::Success : cases::InvalidHandle, close(handle, nullptr));
