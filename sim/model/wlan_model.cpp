@@ -11,6 +11,7 @@ namespace {
 constexpr DWORD NotFound = 1168; // ERROR_NOT_FOUND
 constexpr DWORD InvalidHandle = 6; // ERROR_INVALID_HANDLE
 constexpr DWORD ServiceNotActive = 1062; // ERROR_SERVICE_NOT_ACTIVE
+constexpr DWORD NotSupported = 50; // ERROR_NOT_SUPPORTED: a client version the service does not speak
 
 bool SameGuid(const GUID &a, const GUID &b)
 {
@@ -76,14 +77,16 @@ void *WlanService::Allocate(std::size_t size)
     return memory;
 }
 
-DWORD WlanService::Open(DWORD clientVersion, DWORD *negotiatedVersion, HANDLE *handle)
+DWORD WlanService::Open(DWORD clientVersion, const void *reserved, DWORD *negotiatedVersion, HANDLE *handle)
 {
     if (const DWORD failure = Scripted(WlanOp::Open))
         return failure;
     if (!scenario_.serviceAvailable)
         return ServiceNotActive;
-    if (handle == nullptr || negotiatedVersion == nullptr || (clientVersion != 1 && clientVersion != 2))
+    if (reserved != nullptr || handle == nullptr || negotiatedVersion == nullptr)
         return ERROR_INVALID_PARAMETER;
+    if (clientVersion != 1 && clientVersion != 2)
+        return NotSupported;
     *negotiatedVersion = clientVersion;
     *handle = reinterpret_cast<HANDLE>(nextHandle_);
     nextHandle_ += 4;
@@ -92,9 +95,16 @@ DWORD WlanService::Open(DWORD clientVersion, DWORD *negotiatedVersion, HANDLE *h
     return ERROR_SUCCESS;
 }
 
-DWORD WlanService::Close(HANDLE handle)
+DWORD WlanService::Close(HANDLE handle, const void *reserved)
 {
     const DWORD failure = Scripted(WlanOp::Close);
+    if (handle == nullptr) {
+        ++account_.badReleases;
+        return ERROR_INVALID_PARAMETER;
+    }
+    // Refused for its reserved argument, the close leaves the handle open.
+    if (reserved != nullptr)
+        return ERROR_INVALID_PARAMETER;
     if (handles_.erase(handle) == 0) {
         ++account_.badReleases;
         return InvalidHandle;

@@ -62,8 +62,11 @@ public:
     const Scenario &Current() const { return scenario_; }
     Accounting Account() const;
 
-    DWORD Open(DWORD clientVersion, DWORD *negotiatedVersion, HANDLE *handle);
-    DWORD Close(HANDLE handle);
+    // The argument checks answer as the system's service does: a reserved argument that is not null,
+    // a null handle or a null out pointer is ERROR_INVALID_PARAMETER, a client version other than 1
+    // or 2 ERROR_NOT_SUPPORTED, a handle that is not open ERROR_INVALID_HANDLE.
+    DWORD Open(DWORD clientVersion, const void *reserved, DWORD *negotiatedVersion, HANDLE *handle);
+    DWORD Close(HANDLE handle, const void *reserved);
     DWORD Enum(HANDLE handle, WLAN_INTERFACE_INFO_LIST **list);
     void Free(void *memory);
     DWORD Connect(HANDLE handle, const GUID *guid, const WLAN_CONNECTION_PARAMETERS *parameters);

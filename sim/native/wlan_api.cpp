@@ -79,7 +79,7 @@ extern "C" DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved, P
     call.code = dwClientVersion;
     if (sim::detail::ShouldFail())
         return call.result = sim::InjectedWlanFailure;
-    call.result = sim::service.Open(dwClientVersion, pdwNegotiatedVersion, phClientHandle);
+    call.result = sim::service.Open(dwClientVersion, pReserved, pdwNegotiatedVersion, phClientHandle);
     if (call.result == ERROR_SUCCESS)
         call.handle = reinterpret_cast<std::uintptr_t>(*phClientHandle);
     return call.result;
@@ -90,7 +90,7 @@ extern "C" DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
     LoggedCall call{Op::WlanCloseHandle};
     sim::NoteReserved(call, pReserved);
     call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
-    return call.result = sim::service.Close(hClientHandle);
+    return call.result = sim::service.Close(hClientHandle, pReserved);
 }
 
 extern "C" DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved,

@@ -28,6 +28,7 @@ int main(int argc, char **argv)
     if (argc == 2 && std::strcmp(argv[1], SystemWlanChildRole) == 0)
         return RunSystemWlanChild();
 
+    TestSystemApiContract();
     quentar_dll::Library library;
     std::string why;
     {

@@ -6,6 +6,7 @@ namespace {
 
 int passed = 0;
 int failed = 0;
+int gaps = 0;
 
 } // namespace
 
@@ -13,6 +14,12 @@ Case::~Case()
 {
     if (failures_.empty()) {
         ++passed;
+        return;
+    }
+    if (knownGap_) {
+        ++gaps;
+        std::printf("KNOWN GAP %s:%s\n", name_.c_str(), failures_.c_str());
+        std::fflush(stdout);
         return;
     }
     ++failed;
@@ -46,6 +53,8 @@ void Case::Hex(const std::string &what, std::uint32_t expected, std::uint32_t go
 
 int FinishReport()
 {
+    if (gaps > 0)
+        std::printf("%d known gaps\n", gaps);
     std::printf("%d passed, %d failed\n", passed, failed);
     std::fflush(stdout);
     return failed == 0 && passed > 0 ? 0 : 1;

@@ -10,6 +10,10 @@
 class Case {
 public:
     explicit Case(std::string name) : name_(std::move(name)) {}
+    // A case where the platform under test is known to differ from the system's documented answer:
+    // a difference is reported as a gap, not counted as a failure.
+    enum KnownGap { PlatformGap };
+    Case(std::string name, KnownGap) : name_(std::move(name)), knownGap_(true) {}
     Case(const Case &) = delete;
     Case &operator=(const Case &) = delete;
     ~Case();
@@ -22,9 +26,10 @@ public:
 private:
     std::string name_;
     std::string failures_;
+    bool knownGap_ = false;
 };
 
-// Printed at the end: "N passed, N failed". Zero failures and at least one case make the run green.
+// Printed at the end: "N known gaps" when there are any, then "N passed, N failed". Zero failures and at least one case make the run green.
 int FinishReport();
 
 // Text of bytes, for comparisons and messages: "01 00 22 ff".

@@ -20,6 +20,8 @@ void TestWlanDisconnect(quentar_dll::Library *library);
 void TestWlanHeapFailures(quentar_dll::Library *library);
 void TestGetAntRSSIHeapFailures(quentar_dll::Library *library);
 void TestSystemWlan();
+// Runs before QUENTAR.dll is loaded: it loads the system's own rpcrt4.dll and wlanapi.dll.
+void TestSystemApiContract();
 
 // Child roles: a measurement whose debugger output the parent reads, and both connection entry
 // points on the system's own wireless LAN API. Each returns the child's exit code.

@@ -64,13 +64,13 @@ extern "C" __declspec(dllexport) DWORD WINAPI WlanOpenHandle(DWORD dwClientVersi
 {
     Recording call(wlansim::WlanOp::Open, pReserved);
     call.clientVersion = dwClientVersion;
-    return call.result = service.Open(dwClientVersion, pdwNegotiatedVersion, phClientHandle);
+    return call.result = service.Open(dwClientVersion, pReserved, pdwNegotiatedVersion, phClientHandle);
 }
 
 extern "C" __declspec(dllexport) DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
 {
     Recording call(wlansim::WlanOp::Close, pReserved);
-    return call.result = service.Close(hClientHandle);
+    return call.result = service.Close(hClientHandle, pReserved);
 }
 
 extern "C" __declspec(dllexport) DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved,
