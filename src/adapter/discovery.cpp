@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adapter/supported_devices.h"
 #include "frame/buffers.h"
 
 namespace quentar {
@@ -60,8 +61,8 @@ std::int32_t FindAdapter(HANDLE *adapter)
 {
     *adapter = INVALID_HANDLE_VALUE;
     std::int32_t index = 0;
-    for (const std::uint16_t deviceId : SupportedDeviceIds) {
-        if (OpenAdapter(deviceId, adapter) == 1)
+    for (const SupportedDevice &device : SupportedDevices) {
+        if (OpenAdapter(device.deviceId, adapter) == 1)
             return index;
         ++index;
     }
