@@ -1,6 +1,7 @@
 // The Windows kernel operations the library calls, served by the simulated machine.
 #include <cstring>
 
+#include "adapter_contract.h"
 #include "call_log.h"
 #include "clock.h"
 #include "faults.h"
@@ -95,7 +96,6 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
                                        LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned,
                                        LPOVERLAPPED lpOverlapped)
 {
-    constexpr DWORD QueryGlobalStats = 0x00170002;
     Call call{Op::DeviceIoControl};
     call.code = dwIoControlCode;
     const auto *input = static_cast<const std::uint8_t *>(lpInBuffer);
@@ -112,7 +112,7 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
     if (ShouldFail())
         return FALSE;
     const auto open = Kernel().open.find(hDevice);
-    if (open == Kernel().open.end() || dwIoControlCode != QueryGlobalStats || input == nullptr ||
+    if (open == Kernel().open.end() || dwIoControlCode != ADAPTER_IOCTL_QUERY_GLOBAL_STATS || input == nullptr ||
         nInBufferSize != 4 || lpOverlapped != nullptr) {
         return FALSE;
     }
