@@ -1,6 +1,5 @@
 #include "machine.h"
 
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -158,15 +157,6 @@ int AddAdapter(std::uint16_t deviceId)
 Adapter &AdapterAt(int id)
 {
     return detail::Kernel().adapters.at(static_cast<std::size_t>(id));
-}
-
-std::string PciDeviceName(std::uint16_t deviceId, const std::string &instance)
-{
-    char name[160];
-    std::snprintf(name, sizeof name,
-                  "PCI#VEN_168C&DEV_%04X&SUBSYS_3A6F1A3B&REV_01#%s#{ad498944-762f-11d0-8dcb-00c04fc3358c}",
-                  deviceId, instance.c_str());
-    return name;
 }
 
 void ListDevice(const std::string &name, std::optional<int> adapterId)

@@ -8,6 +8,7 @@
 #include "cases/measurement_cases.h"
 #include "cases/measurement_expect.h"
 #include "measurement_fixture.h"
+#include "pci_device_name.h"
 #include "recorder.h"
 #include "report.h"
 #include "suite.h"
@@ -16,7 +17,7 @@ namespace mc = measurement_cases;
 
 namespace {
 
-constexpr std::uint16_t Atheros = 0x168C;
+constexpr std::uint16_t Atheros = sim::AtherosVendorId;
 constexpr std::uint32_t Untouched = 0xdeadbeef;
 // Waits are real; a loaded machine adds the driver round trips and its own delays on top.
 constexpr long long EarlyToleranceMs = 10;
@@ -179,7 +180,7 @@ void TestGetAntRSSI(quentar_dll::Library *library)
     for (const mc::MeasurementCase &row : mc::MeasurementCases) {
         Case c(std::string("GetAntRSSI: ") + row.name);
         const mc::DeviceProcedure *procedure = mc::ProcedureOf(row.deviceId);
-        const std::string dosName = PciDeviceName(Atheros, row.deviceId);
+        const std::string dosName = sim::PciDeviceName(row.deviceId);
         RunningAdapters adapters;
         std::string why;
         if (procedure == nullptr) {
@@ -240,13 +241,13 @@ std::string Lower(std::string text)
 
 std::string NameOf(const ListedAdapter &adapter)
 {
-    const std::string name = PciDeviceName(adapter.vendorId, adapter.deviceId);
+    const std::string name = sim::PciDeviceName(adapter.deviceId, sim::DefaultPciInstance, adapter.vendorId);
     return adapter.lowerCase ? Lower(name) : name;
 }
 
 std::string PatternOf(std::uint16_t deviceId)
 {
-    return PciDeviceName(Atheros, deviceId).substr(0, 21);
+    return sim::PciDeviceName(deviceId).substr(0, 21);
 }
 
 const std::vector<DiscoveryCase> &DiscoveryCases()
@@ -340,7 +341,7 @@ void TestGetAntRSSIHeapFailures(quentar_dll::Library *library)
 {
     const mc::MeasurementCase &row = RowMeasuringTo(0x001C);
     const mc::DeviceProcedure *procedure = mc::ProcedureOf(row.deviceId);
-    const std::string dosName = PciDeviceName(Atheros, row.deviceId);
+    const std::string dosName = sim::PciDeviceName(row.deviceId);
     std::string why;
     if (!quentar_dll::Load(library, &why)) {
         Case c("GetAntRSSI on 0x001C, heap failing");

@@ -8,6 +8,7 @@
 #include "cases/measurement_cases.h"
 #include "cases/measurement_expect.h"
 #include "measurement_fixture.h"
+#include "pci_device_name.h"
 #include "report.h"
 #include "suite.h"
 
@@ -118,7 +119,7 @@ void TestDebuggerTrace()
         const mc::MeasurementCase &row = *traced;
         Case c(std::string("debugger output: ") + row.name);
         const mc::DeviceProcedure &procedure = *mc::ProcedureOf(row.deviceId);
-        const AdapterSpec wanted = AdapterFor(row, procedure, PciDeviceName(0x168C, row.deviceId));
+        const AdapterSpec wanted = AdapterFor(row, procedure, sim::PciDeviceName(row.deviceId));
         RunningAdapters adapters;
         std::string why;
         if (!adapters.Start({wanted}, &why)) {
