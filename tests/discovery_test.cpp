@@ -85,7 +85,7 @@ TEST_F(OpenAdapterTest, ArgumentsOfTheSystemCalls)
     const std::vector<sim::Call> &calls = sim::Calls();
     ASSERT_EQ(calls.size(), 2u) << sim::Describe(calls);
     EXPECT_EQ(calls[0].op, sim::Op::QueryDosDeviceA);
-    EXPECT_TRUE(calls[0].null_argument) << "QueryDosDeviceA: expected no device name";
+    EXPECT_TRUE(calls[0].nullArgument) << "QueryDosDeviceA: expected no device name";
     EXPECT_EQ(calls[0].code, 65535u) << "capacity: expected 65535, got " << calls[0].code;
     EXPECT_EQ(calls[1].op, sim::Op::CreateFileA);
     EXPECT_EQ(calls[1].text, Path(sim::PciDeviceName(0x002B)));

@@ -134,7 +134,7 @@ TEST_F(GetAntRSSITest, Cases)
             EXPECT_EQ(request.handle, handle);
             EXPECT_EQ(WordAt(request.input, 0), procedure.requestOids[i]);
             EXPECT_EQ(request.input.size(), 4u);
-            EXPECT_EQ(request.output_length, procedure.requestOutputLengths[i]);
+            EXPECT_EQ(request.outputLength, procedure.requestOutputLengths[i]);
             if (procedure.requestOids[i] == measurement_cases::OidRxStats) {
                 EXPECT_EQ(request.output, std::vector<std::uint8_t>(procedure.sampleLength, 0))
                     << "the record cleared before the query";

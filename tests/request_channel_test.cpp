@@ -98,8 +98,8 @@ TEST_F(RequestChannelTest, QueryOid)
         sim::Call request{sim::Op::DeviceIoControl};
         ASSERT_TRUE(OneRequest(&request)) << row.row;
         EXPECT_EQ(request.input, LittleEndian(row.oid)) << row.row;
-        EXPECT_EQ(request.output_length, 4u) << row.row;
-        EXPECT_EQ(request.output_address, reinterpret_cast<std::uintptr_t>(&buffer)) << row.row;
+        EXPECT_EQ(request.outputLength, 4u) << row.row;
+        EXPECT_EQ(request.outputAddress, reinterpret_cast<std::uintptr_t>(&buffer)) << row.row;
         EXPECT_EQ(request.output, LittleEndian(marker)) << row.row << ": the buffer is not cleared before the call";
     }
 }
@@ -127,7 +127,7 @@ TEST_F(RequestChannelTest, QueryOidRequests)
         sim::Call request{sim::Op::DeviceIoControl};
         ASSERT_TRUE(OneRequest(&request)) << "OID " << row.oid;
         EXPECT_EQ(request.input, row.input) << "OID " << row.oid;
-        EXPECT_EQ(request.output_length, row.length) << "OID " << row.oid;
+        EXPECT_EQ(request.outputLength, row.length) << "OID " << row.oid;
         EXPECT_EQ(result, row.length) << "OID " << row.oid << ": expected the driver's count";
     }
 }

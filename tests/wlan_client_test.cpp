@@ -63,7 +63,7 @@ TEST_F(OpenClientHandleTest, OpenClientHandle)
         const std::vector<sim::Call> opens = sim::CallsOf(sim::Op::WlanOpenHandle);
         ASSERT_EQ(opens.size(), 1u) << row.row;
         EXPECT_EQ(opens[0].code, 1u) << row.row << ": client version";
-        EXPECT_TRUE(opens[0].null_argument) << row.row << ": reserved pointer";
+        EXPECT_TRUE(opens[0].nullArgument) << row.row << ": reserved pointer";
         if (row.status == ERROR_SUCCESS) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(handle), opens[0].handle) << row.row;
             EXPECT_EQ(sim::WlanAccount().handlesOpen, 1u) << row.row;
@@ -221,9 +221,9 @@ TEST_F(EnumInterfaceTest, ReleasesEachTextThenTheListThenTheHandle)
     EXPECT_EQ(WlanOps(), expected) << sim::Describe(sim::Calls());
     const std::vector<sim::Call> &calls = sim::Calls();
     EXPECT_EQ(calls[1].handle, calls[0].handle) << "the list is asked for on the handle just opened";
-    EXPECT_TRUE(calls[1].null_argument) << "reserved pointer";
+    EXPECT_TRUE(calls[1].nullArgument) << "reserved pointer";
     EXPECT_EQ(calls[6].handle, calls[0].handle) << "the handle closed is the one opened";
-    EXPECT_TRUE(calls[6].null_argument) << "reserved pointer";
+    EXPECT_TRUE(calls[6].nullArgument) << "reserved pointer";
     EXPECT_STREQ(quentar::CurrentInterfaceGuid, GuidB);
     EXPECT_TRUE(NothingOutstanding());
 }

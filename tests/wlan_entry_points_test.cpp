@@ -25,7 +25,7 @@ void Remember(const char *guidText)
 std::string SsidOf(const sim::Call &connect)
 {
     const std::vector<std::uint8_t> &bytes = connect.request.ssid;
-    return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(connect.request.ssid_length, bytes.size()));
+    return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(connect.request.ssidLength, bytes.size()));
 }
 
 const connect_cases::ConnectCase &CaseNamed(const char *scenario)
@@ -65,7 +65,7 @@ TEST_F(WlanConnectTest, Cases)
         for (const sim::Call &request : requests) {
             EXPECT_EQ(SsidOf(request), row.requestedSsid) << row.scenario;
             EXPECT_EQ(request.request.mode, wlan_connection_mode_discovery_unsecure) << row.scenario;
-            EXPECT_EQ(request.request.bss_type, dot11_BSS_type_infrastructure) << row.scenario;
+            EXPECT_EQ(request.request.bssType, dot11_BSS_type_infrastructure) << row.scenario;
         }
         EXPECT_EQ(PausesIn(sim::Waits()), row.pauses) << row.scenario;
         EXPECT_EQ(sim::TotalWait(), row.totalWaitMs) << row.scenario;

@@ -161,8 +161,8 @@ TEST_F(HandlerTest, DiscoverWords)
             continue;
         }
         ASSERT_EQ(requests.size(), 1u) << name;
-        EXPECT_EQ(requests[0].request.bss_type, row.expectedBssType)
-            << name << ": expected BSS type " << row.expectedBssType << ", got " << requests[0].request.bss_type;
+        EXPECT_EQ(requests[0].request.bssType, row.expectedBssType)
+            << name << ": expected BSS type " << row.expectedBssType << ", got " << requests[0].request.bssType;
         EXPECT_EQ(requests[0].request.mode, row.expectedMode)
             << name << ": expected mode " << row.expectedMode << ", got " << requests[0].request.mode;
         EXPECT_TRUE(NothingOutstanding()) << name;
@@ -208,16 +208,16 @@ TEST_F(HandlerTest, DiscoverRequest)
         ASSERT_EQ(opens.size(), 1u) << row.row;
         EXPECT_EQ(connect.handle, opens[0].handle) << row.row;
         EXPECT_EQ(connect.guid, Guid) << row.row;
-        EXPECT_TRUE(connect.null_argument) << row.row << ": reserved pointer";
+        EXPECT_TRUE(connect.nullArgument) << row.row << ": reserved pointer";
         EXPECT_EQ(connect.request.mode, wlan_connection_mode_discovery_unsecure) << row.row;
-        EXPECT_FALSE(connect.request.has_profile) << row.row;
-        ASSERT_TRUE(connect.request.has_ssid) << row.row;
-        EXPECT_EQ(connect.request.ssid_length, std::strlen(row.name)) << row.row;
+        EXPECT_FALSE(connect.request.hasProfile) << row.row;
+        ASSERT_TRUE(connect.request.hasSsid) << row.row;
+        EXPECT_EQ(connect.request.ssidLength, std::strlen(row.name)) << row.row;
         std::vector<std::uint8_t> bytes(32, 0);
         std::memcpy(bytes.data(), row.name, std::strlen(row.name));
         EXPECT_EQ(connect.request.ssid, bytes) << row.row << ": the name, then zero bytes";
-        EXPECT_FALSE(connect.request.has_bssid_list) << row.row;
-        EXPECT_EQ(connect.request.bss_type, dot11_BSS_type_infrastructure) << row.row;
+        EXPECT_FALSE(connect.request.hasBssidList) << row.row;
+        EXPECT_EQ(connect.request.bssType, dot11_BSS_type_infrastructure) << row.row;
         EXPECT_EQ(connect.request.flags, 0u) << row.row;
         EXPECT_EQ(connect.result, ERROR_SUCCESS) << row.row;
     }
@@ -269,7 +269,7 @@ TEST_F(HandlerTest, DisconnectRequest)
     ASSERT_EQ(disconnects.size(), 1u);
     EXPECT_EQ(disconnects[0].handle, opens[0].handle);
     EXPECT_EQ(disconnects[0].guid, Guid);
-    EXPECT_TRUE(disconnects[0].null_argument) << "reserved pointer";
+    EXPECT_TRUE(disconnects[0].nullArgument) << "reserved pointer";
     EXPECT_TRUE(NothingOutstanding());
 }
 
@@ -323,7 +323,7 @@ TEST_F(HandlerTest, QueryInterface)
             EXPECT_EQ(poll.handle, opens[0].handle) << row.row;
             EXPECT_EQ(poll.guid, Guid) << row.row;
             EXPECT_EQ(poll.code, static_cast<std::uint32_t>(wlan_intf_opcode_interface_state)) << row.row;
-            EXPECT_TRUE(poll.null_argument) << row.row << ": reserved pointer";
+            EXPECT_TRUE(poll.nullArgument) << row.row << ": reserved pointer";
             answers += poll.result == ERROR_SUCCESS;
         }
         EXPECT_EQ(sim::CountOf(sim::Op::WlanFreeMemory), answers) << row.row << ": every answer released once";

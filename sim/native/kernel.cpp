@@ -53,7 +53,7 @@ extern "C" DWORD WINAPI QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath,
 {
     Call &call = Record(Call{Op::QueryDosDeviceA});
     call.code = ucchMax;
-    call.null_argument = lpDeviceName == nullptr;
+    call.nullArgument = lpDeviceName == nullptr;
     if (ShouldFail() || Kernel().failDeviceList || lpDeviceName != nullptr || lpTargetPath == nullptr)
         return 0;
     const std::string bytes = DeviceListBytes();
@@ -102,10 +102,10 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
     if (input != nullptr)
         call.input.assign(input, input + nInBufferSize);
     auto *output = static_cast<std::uint8_t *>(lpOutBuffer);
-    call.output_length = nOutBufferSize;
+    call.outputLength = nOutBufferSize;
     if (output != nullptr)
         call.output.assign(output, output + nOutBufferSize);
-    call.output_address = reinterpret_cast<std::uintptr_t>(lpOutBuffer);
+    call.outputAddress = reinterpret_cast<std::uintptr_t>(lpOutBuffer);
     call.handle = reinterpret_cast<std::uintptr_t>(hDevice);
     Call &logged = Record(std::move(call));
 
@@ -118,7 +118,7 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
     }
     const std::uint32_t oid = input[0] | input[1] << 8 | input[2] << 16 | static_cast<std::uint32_t>(input[3]) << 24;
     std::uint32_t reported = 0;
-    const bool ok = Kernel().adapters[open->second].Serve(oid, output, nOutBufferSize, logged.output_address,
+    const bool ok = Kernel().adapters[open->second].Serve(oid, output, nOutBufferSize, logged.outputAddress,
                                                           &reported);
     if (lpBytesReturned != nullptr)
         *lpBytesReturned = reported;
