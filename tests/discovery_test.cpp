@@ -51,6 +51,7 @@ TEST_F(OpenAdapterTest, NameMatching)
         {"1000 characters", std::string(Pattern1C) + std::string(979, 'x'), false},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         sim::ListDevice("C:");
         sim::ListDevice(row.name, sim::AddAdapter(0x001C));
@@ -58,20 +59,20 @@ TEST_F(OpenAdapterTest, NameMatching)
 
         const int result = quentar::OpenAdapter(0x001C, &adapter);
 
-        EXPECT_EQ(result, row.opens ? 1 : 0) << row.row << ": expected " << row.opens << ", got " << result;
+        EXPECT_EQ(result, row.opens ? 1 : 0);
         const std::vector<sim::Call> opens = sim::CallsOf(sim::Op::CreateFileA);
         if (row.opens) {
-            ASSERT_EQ(opens.size(), 1u) << row.row;
-            EXPECT_EQ(opens[0].text, Path(row.name)) << row.row;
-            EXPECT_EQ(adapter, reinterpret_cast<HANDLE>(opens[0].handle)) << row.row;
-            EXPECT_EQ(sim::OpenHandles(), 1u) << row.row;
+            ASSERT_EQ(opens.size(), 1u);
+            EXPECT_EQ(opens[0].text, Path(row.name));
+            EXPECT_EQ(adapter, reinterpret_cast<HANDLE>(opens[0].handle));
+            EXPECT_EQ(sim::OpenHandles(), 1u);
             CloseHandle(adapter);
         } else {
-            EXPECT_TRUE(opens.empty()) << row.row << ": expected no open, got\n" << sim::Describe(opens);
-            EXPECT_EQ(adapter, INVALID_HANDLE_VALUE) << row.row;
+            EXPECT_TRUE(opens.empty()) << "expected no open, got\n" << sim::Describe(opens);
+            EXPECT_EQ(adapter, INVALID_HANDLE_VALUE);
         }
-        EXPECT_EQ(sim::StandardErrorText(), "") << row.row;
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_EQ(sim::StandardErrorText(), "");
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 
@@ -85,7 +86,7 @@ TEST_F(OpenAdapterTest, ArgumentsOfTheSystemCalls)
     const std::vector<sim::Call> &calls = sim::Calls();
     ASSERT_EQ(calls.size(), 2u) << sim::Describe(calls);
     EXPECT_EQ(calls[0].op, sim::Op::QueryDosDeviceA);
-    EXPECT_TRUE(calls[0].null_argument) << "QueryDosDeviceA: expected no device name";
+    EXPECT_TRUE(calls[0].nullArgument) << "QueryDosDeviceA: expected no device name";
     EXPECT_EQ(calls[0].code, 65535u) << "capacity: expected 65535, got " << calls[0].code;
     EXPECT_EQ(calls[1].op, sim::Op::CreateFileA);
     EXPECT_EQ(calls[1].text, Path(sim::PciDeviceName(0x002B)));
@@ -118,6 +119,7 @@ TEST_F(OpenAdapterTest, Walk)
         {"no name matches", {{"C:", false}, {sim::PciDeviceName(0x002A), true}}, {}, -1},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         std::vector<int> adapters;
         for (const auto &[name, opens] : row.listed) {
@@ -133,19 +135,19 @@ TEST_F(OpenAdapterTest, Walk)
 
         const int result = quentar::OpenAdapter(0x001C, &adapter);
 
-        EXPECT_EQ(result, row.opened >= 0 ? 1 : 0) << row.row;
+        EXPECT_EQ(result, row.opened >= 0 ? 1 : 0);
         std::vector<std::string> expectedPaths;
         for (const std::string &name : row.tried)
             expectedPaths.push_back(Path(name));
-        EXPECT_EQ(OpenedPaths(), expectedPaths) << row.row;
+        EXPECT_EQ(OpenedPaths(), expectedPaths);
         if (row.opened >= 0) {
-            EXPECT_EQ(adapter, reinterpret_cast<HANDLE>(sim::CallsOf(sim::Op::CreateFileA).back().handle)) << row.row;
+            EXPECT_EQ(adapter, reinterpret_cast<HANDLE>(sim::CallsOf(sim::Op::CreateFileA).back().handle));
             CloseHandle(adapter);
         } else {
-            EXPECT_EQ(adapter, INVALID_HANDLE_VALUE) << row.row;
+            EXPECT_EQ(adapter, INVALID_HANDLE_VALUE);
         }
-        EXPECT_EQ(sim::StandardErrorText(), "") << row.row;
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_EQ(sim::StandardErrorText(), "");
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 
@@ -173,6 +175,7 @@ TEST_F(OpenAdapterTest, RawLists)
         {"a match that runs on into the last byte", filler + nul + match, 'S', false},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         sim::ListDevice(match, sim::AddAdapter(0x001C));
         sim::SetRawDeviceList(row.bytes);
@@ -181,17 +184,17 @@ TEST_F(OpenAdapterTest, RawLists)
 
         const int result = quentar::OpenAdapter(0x001C, &adapter);
 
-        EXPECT_EQ(result, row.opens ? 1 : 0) << row.row << ": expected " << row.opens << ", got " << result;
+        EXPECT_EQ(result, row.opens ? 1 : 0);
         std::vector<std::string> expectedPaths;
         if (row.opens)
             expectedPaths.push_back(Path(match));
-        EXPECT_EQ(OpenedPaths(), expectedPaths) << row.row;
+        EXPECT_EQ(OpenedPaths(), expectedPaths);
         if (row.opens)
             CloseHandle(adapter);
         else
-            EXPECT_EQ(adapter, INVALID_HANDLE_VALUE) << row.row;
-        EXPECT_EQ(sim::StandardErrorText(), "") << row.row;
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+            EXPECT_EQ(adapter, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(sim::StandardErrorText(), "");
+        EXPECT_TRUE(NothingOutstanding());
     }
     std::memset(quentar::DosDeviceList, 0, sizeof quentar::DosDeviceList);
 }
@@ -246,6 +249,7 @@ TEST_F(FindAdapterTest, DeviceOrder)
         {"nothing", {}, quentar::NoAdapter, 0, 3},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         for (const std::uint16_t device : row.listed)
             sim::ListDevice(sim::PciDeviceName(device), sim::AddAdapter(device));
@@ -253,20 +257,20 @@ TEST_F(FindAdapterTest, DeviceOrder)
 
         const std::int32_t index = quentar::FindAdapter(&adapter);
 
-        EXPECT_EQ(index, row.index) << row.row << ": expected " << row.index << ", got " << index;
-        EXPECT_EQ(sim::CountOf(sim::Op::QueryDosDeviceA), row.listReads) << row.row;
+        EXPECT_EQ(index, row.index);
+        EXPECT_EQ(sim::CountOf(sim::Op::QueryDosDeviceA), row.listReads);
         if (row.index >= 0) {
-            EXPECT_EQ(OpenedPaths(), std::vector<std::string>{Path(sim::PciDeviceName(row.openedDevice))}) << row.row;
-            EXPECT_EQ(adapter, reinterpret_cast<HANDLE>(sim::CallsOf(sim::Op::CreateFileA).back().handle)) << row.row;
-            EXPECT_EQ(sim::OpenHandles(), 1u) << row.row << ": discovery closes nothing";
+            EXPECT_EQ(OpenedPaths(), std::vector<std::string>{Path(sim::PciDeviceName(row.openedDevice))});
+            EXPECT_EQ(adapter, reinterpret_cast<HANDLE>(sim::CallsOf(sim::Op::CreateFileA).back().handle));
+            EXPECT_EQ(sim::OpenHandles(), 1u) << "discovery closes nothing";
             CloseHandle(adapter);
         } else {
-            EXPECT_EQ(adapter, INVALID_HANDLE_VALUE) << row.row;
-            EXPECT_TRUE(OpenedPaths().empty()) << row.row;
+            EXPECT_EQ(adapter, INVALID_HANDLE_VALUE);
+            EXPECT_TRUE(OpenedPaths().empty());
         }
-        EXPECT_EQ(sim::CountOf(sim::Op::CloseHandle), row.index >= 0 ? 1u : 0u) << row.row;
-        EXPECT_EQ(sim::StandardErrorText(), "") << row.row;
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_EQ(sim::CountOf(sim::Op::CloseHandle), row.index >= 0 ? 1u : 0u);
+        EXPECT_EQ(sim::StandardErrorText(), "");
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 

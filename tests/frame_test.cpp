@@ -71,8 +71,9 @@ TEST_F(FrameTest, DllMain)
     };
     int marker = 0;
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
         const BOOL result = DllMain(reinterpret_cast<HINSTANCE>(0x10000000), row.reason, &marker);
-        EXPECT_EQ(result, TRUE) << row.name << ": expected TRUE, got " << result;
+        EXPECT_EQ(result, TRUE) << "expected TRUE, got " << result;
     }
     EXPECT_TRUE(sim::Calls().empty()) << "expected no platform call, got\n" << sim::Describe(sim::Calls());
     EXPECT_EQ(sim::HeapBlocksHandedOut(), 0u);

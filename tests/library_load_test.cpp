@@ -49,9 +49,10 @@ TEST_F(LibraryLoadTest, Symbols)
         {"_ZN8CQUENTARC2Ev", false},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
         const void *symbol = dlsym(library_, row.name);
         EXPECT_EQ(symbol != nullptr, row.exported)
-            << row.name << ": expected " << (row.exported ? "exported" : "hidden") << ", got "
+            << "expected " << (row.exported ? "exported" : "hidden") << ", got "
             << (symbol != nullptr ? "exported" : "hidden");
     }
     const auto *variable = static_cast<const int *>(dlsym(library_, "nQUENTAR"));

@@ -14,21 +14,20 @@ constexpr int Marker = static_cast<int>(0xdeadbeef);
 
 struct Machine {
     const char *name;
+    std::uint16_t deviceId; // of the adapter that opens; 0 when none does
     void (*load)();
-    std::uint64_t totalWait; // of a measurement once the adapter is open; 0 when none opens
 };
 
 const Machine Machines[] = {
-    {"0x001C",
+    {"0x001C", 0x001C,
      [] {
          const int id = sim::AddAdapter(0x001C);
          sim::ListDevice(sim::PciDeviceName(0x001C), id);
          sim::AdapterAt(id)
              .AnswersForAntenna(measurement_cases::OidAntennaRssi, 2, {sim::Value(-50)})
              .AnswersForAntenna(measurement_cases::OidAntennaRssi, 1, {sim::Value(40)});
-     },
-     650},
-    {"0x002A",
+     }},
+    {"0x002A", 0x002A,
      [] {
          const int id = sim::AddAdapter(0x002A);
          sim::ListDevice("C:");
@@ -36,9 +35,8 @@ const Machine Machines[] = {
          sim::AdapterAt(id)
              .Answers(measurement_cases::Oid80211Rssi, {sim::Value(-58)})
              .RxStatsSamples({30, 31, 29}, {20, 21, 19});
-     },
-     450},
-    {"0x002B behind a name that does not open",
+     }},
+    {"0x002B behind a name that does not open", 0x002B,
      [] {
          const int id = sim::AddAdapter(0x002B);
          sim::ListDevice(sim::PciDeviceName(0x002B, "4&dead&0&00E1"));
@@ -46,14 +44,12 @@ const Machine Machines[] = {
          sim::AdapterAt(id)
              .Answers(measurement_cases::Oid80211Rssi, {sim::Value(-58)})
              .RxStatsSamples({30}, {20});
-     },
-     950},
-    {"the device list unreadable",
+     }},
+    {"the device list unreadable", 0,
      [] {
          sim::ListDevice(sim::PciDeviceName(0x002A), sim::AddAdapter(0x002A));
          sim::FailDeviceList();
-     },
-     0},
+     }},
 };
 
 const char *KindName(sim::Fault kind)
@@ -84,8 +80,8 @@ TEST_F(MeasurementFaultsTest, EveryFaultableCall)
 
         for (const sim::Fault kind : {sim::Fault::Fail, sim::Fault::Throw}) {
             for (std::uint32_t n = 1; n <= faultable; ++n) {
-                const std::string row = std::string(machine.name) + ", " + KindName(kind) + " at call " +
-                                        std::to_string(n) + " of " + std::to_string(faultable);
+                SCOPED_TRACE(std::string(machine.name) + ", " + KindName(kind) + " at call " + std::to_string(n) +
+                             " of " + std::to_string(faultable));
                 sim::Reset();
                 machine.load();
                 sim::InjectFault(n, kind);
@@ -100,21 +96,24 @@ TEST_F(MeasurementFaultsTest, EveryFaultableCall)
                 }
 
                 const sim::FaultOutcome outcome = sim::LastFaultOutcome();
-                ASSERT_NE(outcome, sim::FaultOutcome::Pending) << row << ": the fault never went off";
-                EXPECT_EQ(threw, outcome == sim::FaultOutcome::Thrown) << row;
-                EXPECT_TRUE(NothingOutstanding()) << row;
-                EXPECT_EQ(sim::CountOf(sim::Op::CloseHandle), AdapterOpened() ? 1u : 0u) << row;
+                ASSERT_NE(outcome, sim::FaultOutcome::Pending) << "the fault never went off";
+                EXPECT_EQ(threw, outcome == sim::FaultOutcome::Thrown);
+                EXPECT_TRUE(NothingOutstanding());
+                EXPECT_EQ(sim::CountOf(sim::Op::CloseHandle), AdapterOpened() ? 1u : 0u);
                 if (threw) {
-                    EXPECT_EQ(result, Marker) << row << ": expected *result untouched, got " << result;
+                    EXPECT_EQ(result, Marker) << "expected *result untouched";
                     continue;
                 }
-                EXPECT_EQ(returned, 1) << row << ": expected 1, got " << returned;
+                EXPECT_EQ(returned, 1);
                 if (AdapterOpened()) {
-                    EXPECT_NE(result, Marker) << row << ": expected a value written";
-                    EXPECT_EQ(sim::TotalWait(), machine.totalWait) << row << ": the measurement runs to its end";
+                    const measurement_cases::DeviceProcedure *procedure =
+                        measurement_cases::ProcedureOf(machine.deviceId);
+                    ASSERT_NE(procedure, nullptr) << "an adapter opened on a machine without one";
+                    EXPECT_NE(result, Marker) << "expected a value written";
+                    EXPECT_EQ(sim::TotalWait(), procedure->totalWait) << "the measurement runs to its end";
                 } else {
-                    EXPECT_EQ(result, Marker) << row << ": expected *result untouched, got " << result;
-                    EXPECT_EQ(sim::CountOf(sim::Op::DeviceIoControl), 0u) << row;
+                    EXPECT_EQ(result, Marker) << "expected *result untouched";
+                    EXPECT_EQ(sim::CountOf(sim::Op::DeviceIoControl), 0u);
                 }
             }
         }

@@ -1,11 +1,11 @@
 // GetAntRSSI as a host sees it: the value written, the requests sent to the driver and their order,
 // the waits, the debugger trace, and the adapter handle closed before it returns.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cases/measurement_cases.h"
+#include "cases/measurement_expect.h"
 #include "frame/buffers.h"
 #include "quentar.h"
 #include "set_record.h"
@@ -13,21 +13,13 @@
 
 namespace {
 
+namespace CallOrder = measurement_cases::CallOrder;
 using measurement_cases::DeviceProcedure;
 using measurement_cases::MeasurementCase;
 using measurement_cases::Queries;
 using measurement_cases::Samples;
 
 constexpr int Marker = static_cast<int>(0xdeadbeef);
-
-const DeviceProcedure &ProcedureOf(std::uint16_t deviceId)
-{
-    for (const DeviceProcedure &procedure : measurement_cases::DeviceProcedures) {
-        if (procedure.deviceId == deviceId)
-            return procedure;
-    }
-    throw std::invalid_argument("no procedure for the device");
-}
 
 std::vector<std::int32_t> Values(const std::int32_t (&values)[Samples])
 {
@@ -43,7 +35,7 @@ std::vector<sim::Answer> AnswersOf(const std::int32_t (&values)[Samples])
 }
 
 // One adapter of the row's device, its driver answering as the row says.
-void LoadMachine(const MeasurementCase &row)
+void LoadMachine(const MeasurementCase &row, const DeviceProcedure &procedure)
 {
     const int id = sim::AddAdapter(row.deviceId);
     sim::ListDevice("C:");
@@ -51,15 +43,14 @@ void LoadMachine(const MeasurementCase &row)
     sim::Adapter &driver = sim::AdapterAt(id);
     driver.RejectSets(row.rejectSelection);
     if (row.queries != Queries::Answer) {
-        const std::uint32_t reported =
-            row.queries == Queries::Fail ? 0 : row.deviceId == 0x001C ? 4 : sizeof(quentar::VENDOR_RX_STATS);
+        const std::uint32_t reported = row.queries == Queries::Fail ? 0 : procedure.sampleLength;
         for (const std::uint32_t oid : {measurement_cases::OidAntennaRssi, measurement_cases::OidRxStats,
                                         measurement_cases::Oid80211Rssi})
             driver.Answers(oid, {sim::Failure(reported)});
         return;
     }
     driver.Answers(measurement_cases::Oid80211Rssi, {sim::Value(-58)});
-    if (row.deviceId == 0x001C) {
+    if (procedure.sampleOid == measurement_cases::OidAntennaRssi) {
         driver.AnswersForAntenna(measurement_cases::OidAntennaRssi, 1, AnswersOf(row.chain0));
         driver.AnswersForAntenna(measurement_cases::OidAntennaRssi, 2, AnswersOf(row.chain1));
     } else {
@@ -67,7 +58,7 @@ void LoadMachine(const MeasurementCase &row)
     }
 }
 
-// The calls after discovery as letters: R a driver request, W a wait, D a trace line, C a close.
+// The calls from the open on, in the letters of CallOrder, the open itself left out.
 std::string CallPattern()
 {
     std::string pattern;
@@ -77,10 +68,10 @@ std::string CallPattern()
         if (!opened)
             continue;
         switch (call.op) {
-        case sim::Op::DeviceIoControl: pattern += 'R'; break;
-        case sim::Op::Sleep: pattern += 'W'; break;
-        case sim::Op::OutputDebugStringA: pattern += 'D'; break;
-        case sim::Op::CloseHandle: pattern += 'C'; break;
+        case sim::Op::DeviceIoControl: pattern += CallOrder::Request; break;
+        case sim::Op::Sleep: pattern += CallOrder::Wait; break;
+        case sim::Op::OutputDebugStringA: pattern += CallOrder::Trace; break;
+        case sim::Op::CloseHandle: pattern += CallOrder::Close; break;
         case sim::Op::CreateFileA: break;
         default: pattern += '?'; break;
         }
@@ -88,51 +79,19 @@ std::string CallPattern()
     return pattern;
 }
 
-std::string Repeat(const std::string &part, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += part;
-    return text;
-}
-
-// Selection and settle, the unused RSSI query, then a request (with its trace) and a wait per sample.
-std::string ExpectedPattern(std::uint16_t deviceId)
-{
-    if (deviceId == 0x001C)
-        return "RW" + Repeat("RW", Samples) + "C";
-    if (deviceId == 0x002A)
-        return "R" + Repeat("RDDDW", Samples) + "C";
-    return "RWR" + Repeat("RW", Samples) + "C";
-}
-
-std::vector<std::string> ExpectedTrace(const MeasurementCase &row)
-{
-    std::vector<std::string> lines;
-    if (row.deviceId != 0x002A)
-        return lines;
-    const bool answered = row.queries == Queries::Answer;
-    for (int i = 0; i < Samples; ++i) {
-        lines.push_back("dwBytesReturn = " + std::to_string(answered ? 56 : 0));
-        lines.push_back("dwRxLastFrameRssi00 = " + std::to_string(answered ? row.chain0[i] : 0));
-        lines.push_back("dwRxLastFrameRssi01 = " + std::to_string(answered ? row.chain1[i] : 0));
-    }
-    return lines;
-}
-
 std::int32_t Saturated(std::int64_t value)
 {
     return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
-// What each sample array holds afterwards: the raw value on 0x001C, the offset chain value elsewhere.
-std::vector<std::int32_t> ExpectedSamples(const MeasurementCase &row, int chain)
+// What each sample array holds afterwards: the answers as received, or the chain's value - 96.
+std::vector<std::int32_t> ExpectedSamples(const MeasurementCase &row, const DeviceProcedure &procedure, int chain)
 {
     const bool answered = row.queries == Queries::Answer;
     const bool secondAntenna = row.antenna != 0;
     std::vector<std::int32_t> samples;
     for (int i = 0; i < Samples; ++i) {
-        if (row.deviceId == 0x001C)
+        if (procedure.rawSamples)
             samples.push_back(answered ? (secondAntenna ? row.chain1[i] : row.chain0[i]) : 0);
         else
             samples.push_back(Saturated(std::int64_t{answered ? (chain == 0 ? row.chain0[i] : row.chain1[i]) : 0} - 96));
@@ -153,61 +112,60 @@ TEST_F(GetAntRSSITest, Cases)
 {
     for (const MeasurementCase &row : measurement_cases::MeasurementCases) {
         SCOPED_TRACE(row.name);
+        const DeviceProcedure *found = measurement_cases::ProcedureOf(row.deviceId);
+        ASSERT_NE(found, nullptr) << "no procedure row for device " << row.deviceId;
+        const DeviceProcedure &procedure = *found;
         sim::Reset();
-        LoadMachine(row);
-        const DeviceProcedure &procedure = ProcedureOf(row.deviceId);
+        LoadMachine(row, procedure);
         int result = Marker;
 
         const int returned = GetAntRSSI(row.antenna, &result);
 
-        EXPECT_EQ(returned, 1) << row.name << ": expected 1, got " << returned;
-        EXPECT_EQ(result, row.expectedResult) << row.name << ": expected " << row.expectedResult << ", got " << result;
+        EXPECT_EQ(returned, 1);
+        EXPECT_EQ(result, row.expectedResult);
 
         const std::vector<sim::Call> requests = sim::CallsOf(sim::Op::DeviceIoControl);
-        ASSERT_EQ(requests.size(), static_cast<std::size_t>(procedure.requestCount))
-            << row.name << "\n" << sim::Describe(requests);
+        ASSERT_EQ(requests.size(), static_cast<std::size_t>(procedure.requestCount)) << sim::Describe(requests);
         const std::uintptr_t handle = sim::CallsOf(sim::Op::CreateFileA).back().handle;
         for (int i = 0; i < procedure.requestCount; ++i) {
+            SCOPED_TRACE("request " + std::to_string(i));
             const sim::Call &request = requests[i];
-            EXPECT_EQ(request.code, measurement_cases::ControlCode) << row.name << ", request " << i;
-            EXPECT_EQ(request.handle, handle) << row.name << ", request " << i;
-            EXPECT_EQ(WordAt(request.input, 0), procedure.requestOids[i])
-                << row.name << ", request " << i << ": expected OID " << procedure.requestOids[i] << ", got "
-                << WordAt(request.input, 0);
-            EXPECT_EQ(request.input.size(), 4u) << row.name << ", request " << i;
-            EXPECT_EQ(request.output_length, procedure.requestOutputLengths[i]) << row.name << ", request " << i;
+            EXPECT_EQ(request.code, measurement_cases::ControlCode);
+            EXPECT_EQ(request.handle, handle);
+            EXPECT_EQ(WordAt(request.input, 0), procedure.requestOids[i]);
+            EXPECT_EQ(request.input.size(), 4u);
+            EXPECT_EQ(request.outputLength, procedure.requestOutputLengths[i]);
             if (procedure.requestOids[i] == measurement_cases::OidRxStats) {
-                EXPECT_EQ(request.output, std::vector<std::uint8_t>(56, 0))
-                    << row.name << ", request " << i << ": the record cleared before the query";
+                EXPECT_EQ(request.output, std::vector<std::uint8_t>(procedure.sampleLength, 0))
+                    << "the record cleared before the query";
             }
         }
         if (row.expectedSelection != 0) {
             const std::uint8_t *record = measurement_cases::SelectionRecords[row.expectedSelection - 1];
-            EXPECT_TRUE(SetRecord(requests[0], {record, record + measurement_cases::SelectionRecordSize}))
-                << row.name;
+            EXPECT_TRUE(SetRecord(requests[0], {record, record + measurement_cases::SelectionRecordSize}));
         }
 
-        EXPECT_EQ(CallPattern(), ExpectedPattern(row.deviceId)) << row.name;
+        EXPECT_EQ(CallPattern(), ExpectedOrder(procedure));
         const std::vector<std::uint32_t> waits(procedure.waits, procedure.waits + procedure.waitCount);
-        EXPECT_EQ(sim::Waits(), waits) << row.name;
-        EXPECT_EQ(sim::TotalWait(), procedure.totalWait) << row.name;
-        EXPECT_EQ(sim::DebugLines(), ExpectedTrace(row)) << row.name;
-        EXPECT_EQ(sim::DebugLines().size(), static_cast<std::size_t>(procedure.traceLines)) << row.name;
+        EXPECT_EQ(sim::Waits(), waits);
+        EXPECT_EQ(sim::TotalWait(), procedure.totalWait);
+        EXPECT_EQ(sim::DebugLines(), ExpectedTrace(row, procedure));
+        EXPECT_EQ(sim::DebugLines().size(), static_cast<std::size_t>(procedure.traceLines));
 
-        EXPECT_EQ(Stored(quentar::SamplesChain0), ExpectedSamples(row, 0)) << row.name;
-        if (row.deviceId == 0x002A) {
-            EXPECT_EQ(Stored(quentar::SamplesChain1), ExpectedSamples(row, 1)) << row.name;
+        EXPECT_EQ(Stored(quentar::SamplesChain0), ExpectedSamples(row, procedure, 0));
+        if (procedure.fillsChain1) {
+            EXPECT_EQ(Stored(quentar::SamplesChain1), ExpectedSamples(row, procedure, 1));
         }
-        if (row.deviceId != 0x001C) {
-            EXPECT_EQ(quentar::SampleCount, Samples) << row.name;
+        if (procedure.countsSamples) {
+            EXPECT_EQ(quentar::SampleCount, Samples);
         }
 
         const std::vector<sim::Call> closes = sim::CallsOf(sim::Op::CloseHandle);
-        ASSERT_EQ(closes.size(), 1u) << row.name;
-        EXPECT_EQ(closes[0].handle, handle) << row.name;
-        EXPECT_EQ(sim::Calls().back().op, sim::Op::CloseHandle) << row.name << ": the close comes last";
-        EXPECT_EQ(sim::StandardOutputText() + sim::StandardErrorText(), "") << row.name;
-        EXPECT_TRUE(NothingOutstanding()) << row.name;
+        ASSERT_EQ(closes.size(), 1u);
+        EXPECT_EQ(closes[0].handle, handle);
+        EXPECT_EQ(sim::Calls().back().op, sim::Op::CloseHandle) << "the close comes last";
+        EXPECT_EQ(sim::StandardOutputText() + sim::StandardErrorText(), "");
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 
@@ -230,35 +188,36 @@ TEST_F(GetAntRSSITest, NoAdapter)
          "error: Query device list\nerror: Query device list\nerror: Query device list\n"},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         row.machine();
         int result = Marker;
 
         const int returned = GetAntRSSI(0, &result);
 
-        EXPECT_EQ(returned, 1) << row.row << ": expected 1, got " << returned;
-        EXPECT_EQ(result, Marker) << row.row << ": expected 0xdeadbeef untouched, got " << result;
-        EXPECT_EQ(sim::CountOf(sim::Op::DeviceIoControl), 0u) << row.row;
-        EXPECT_EQ(sim::CountOf(sim::Op::Sleep), 0u) << row.row;
-        EXPECT_EQ(sim::CountOf(sim::Op::OutputDebugStringA), 0u) << row.row;
-        EXPECT_EQ(sim::CountOf(sim::Op::CloseHandle), 0u) << row.row << ": nothing to close";
-        EXPECT_EQ(sim::StandardErrorText(), row.error) << row.row;
-        EXPECT_EQ(sim::StandardOutputText(), "") << row.row;
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_EQ(returned, 1);
+        EXPECT_EQ(result, Marker) << "expected 0xdeadbeef untouched";
+        EXPECT_EQ(sim::CountOf(sim::Op::DeviceIoControl), 0u);
+        EXPECT_EQ(sim::CountOf(sim::Op::Sleep), 0u);
+        EXPECT_EQ(sim::CountOf(sim::Op::OutputDebugStringA), 0u);
+        EXPECT_EQ(sim::CountOf(sim::Op::CloseHandle), 0u) << "nothing to close";
+        EXPECT_EQ(sim::StandardErrorText(), row.error);
+        EXPECT_EQ(sim::StandardOutputText(), "");
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 
 TEST_F(GetAntRSSITest, NullResult)
 {
-    for (const std::uint16_t device : {0x001C, 0x002A, 0x002B}) {
+    for (const DeviceProcedure &procedure : measurement_cases::DeviceProcedures) {
+        SCOPED_TRACE("device " + std::to_string(procedure.deviceId));
         sim::Reset();
-        sim::ListDevice(sim::PciDeviceName(device), sim::AddAdapter(device));
+        sim::ListDevice(sim::PciDeviceName(procedure.deviceId), sim::AddAdapter(procedure.deviceId));
 
         const int returned = GetAntRSSI(0, nullptr);
 
-        EXPECT_EQ(returned, 1) << "device " << device << ": expected 1, got " << returned;
-        EXPECT_TRUE(sim::Calls().empty()) << "device " << device << ": expected no call, got\n"
-                                          << sim::Describe(sim::Calls());
+        EXPECT_EQ(returned, 1);
+        EXPECT_TRUE(sim::Calls().empty()) << "expected no call, got\n" << sim::Describe(sim::Calls());
         EXPECT_EQ(sim::HeapBlocksHandedOut(), 0u);
     }
 }

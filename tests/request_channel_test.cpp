@@ -87,20 +87,21 @@ TEST_F(RequestChannelTest, QueryOid)
          sim::WithReported(sim::Value(7), 2), 2, 7},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::detail::ClearLog();
         Driver().Answers(row.oid, {row.answer});
         std::uint32_t buffer = marker;
 
         const DWORD result = quentar::QueryOid(handle_, row.oid, &buffer, sizeof buffer);
 
-        EXPECT_EQ(result, row.result) << row.row << ": expected " << row.result << ", got " << result;
-        EXPECT_EQ(buffer, row.buffer) << row.row << ": expected " << row.buffer << ", got " << buffer;
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(buffer, row.buffer);
         sim::Call request{sim::Op::DeviceIoControl};
-        ASSERT_TRUE(OneRequest(&request)) << row.row;
-        EXPECT_EQ(request.input, LittleEndian(row.oid)) << row.row;
-        EXPECT_EQ(request.output_length, 4u) << row.row;
-        EXPECT_EQ(request.output_address, reinterpret_cast<std::uintptr_t>(&buffer)) << row.row;
-        EXPECT_EQ(request.output, LittleEndian(marker)) << row.row << ": the buffer is not cleared before the call";
+        ASSERT_TRUE(OneRequest(&request));
+        EXPECT_EQ(request.input, LittleEndian(row.oid));
+        EXPECT_EQ(request.outputLength, 4u);
+        EXPECT_EQ(request.outputAddress, reinterpret_cast<std::uintptr_t>(&buffer));
+        EXPECT_EQ(request.output, LittleEndian(marker)) << "the buffer is not cleared before the call";
     }
 }
 
@@ -127,7 +128,7 @@ TEST_F(RequestChannelTest, QueryOidRequests)
         sim::Call request{sim::Op::DeviceIoControl};
         ASSERT_TRUE(OneRequest(&request)) << "OID " << row.oid;
         EXPECT_EQ(request.input, row.input) << "OID " << row.oid;
-        EXPECT_EQ(request.output_length, row.length) << "OID " << row.oid;
+        EXPECT_EQ(request.outputLength, row.length) << "OID " << row.oid;
         EXPECT_EQ(result, row.length) << "OID " << row.oid << ": expected the driver's count";
     }
 }
@@ -172,18 +173,19 @@ TEST_F(RequestChannelTest, SetOid)
          0},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::detail::ClearLog();
         sim::detail::ResetHeap();
         Driver().RejectSets(row.reject);
 
         const int result = quentar::SetOid(handle_, 0x12345678, row.data.data(), static_cast<DWORD>(row.data.size()));
 
-        EXPECT_EQ(result, row.result) << row.row << ": expected " << row.result << ", got " << result;
+        EXPECT_EQ(result, row.result);
         sim::Call request{sim::Op::DeviceIoControl};
-        ASSERT_TRUE(OneRequest(&request)) << row.row;
-        EXPECT_TRUE(SetRecord(request, row.record)) << row.row;
-        EXPECT_EQ(sim::HeapBlocksHandedOut(), 1u) << row.row << ": one record a set";
-        EXPECT_EQ(sim::HeapBlocksOutstanding(), 0u) << row.row << ": the record released";
+        ASSERT_TRUE(OneRequest(&request));
+        EXPECT_TRUE(SetRecord(request, row.record));
+        EXPECT_EQ(sim::HeapBlocksHandedOut(), 1u) << "one record a set";
+        EXPECT_EQ(sim::HeapBlocksOutstanding(), 0u) << "the record released";
     }
 }
 

@@ -49,6 +49,7 @@ TEST_F(OpenClientHandleTest, OpenClientHandle)
         {"open refused", true, ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         sim::Scenario scenario;
         scenario.serviceAvailable = row.serviceAvailable;
@@ -59,19 +60,19 @@ TEST_F(OpenClientHandleTest, OpenClientHandle)
         HANDLE handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(Marker));
         const StatusCode status = quentar::OpenClientHandle(&handle);
 
-        EXPECT_EQ(status, row.status) << row.row << ": expected " << row.status << ", got " << status;
+        EXPECT_EQ(status, row.status);
         const std::vector<sim::Call> opens = sim::CallsOf(sim::Op::WlanOpenHandle);
-        ASSERT_EQ(opens.size(), 1u) << row.row;
-        EXPECT_EQ(opens[0].code, 1u) << row.row << ": client version";
-        EXPECT_TRUE(opens[0].null_argument) << row.row << ": reserved pointer";
+        ASSERT_EQ(opens.size(), 1u);
+        EXPECT_EQ(opens[0].code, 1u) << "client version";
+        EXPECT_TRUE(opens[0].nullArgument) << "reserved pointer";
         if (row.status == ERROR_SUCCESS) {
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(handle), opens[0].handle) << row.row;
-            EXPECT_EQ(sim::WlanAccount().handlesOpen, 1u) << row.row;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(handle), opens[0].handle);
+            EXPECT_EQ(sim::WlanAccount().handlesOpen, 1u);
             WlanCloseHandle(handle, nullptr);
         } else {
-            EXPECT_EQ(handle, nullptr) << row.row << ": expected a null handle, got " << handle;
+            EXPECT_EQ(handle, nullptr) << "expected a null handle, got " << handle;
         }
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 
@@ -119,19 +120,20 @@ TEST_F(SsidFromStringTest, SsidFromString)
         {"33 bytes", name33.c_str(), false, ERROR_INVALID_PARAMETER, Marker},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         DOT11_SSID ssid;
         std::memset(&ssid, MarkerByte, sizeof ssid);
         ssid.uSSIDLength = Marker;
 
         const StatusCode status = quentar::SsidFromString(row.text, row.nullRecord ? nullptr : &ssid);
 
-        EXPECT_EQ(status, row.status) << row.row << ": expected " << row.status << ", got " << status;
-        EXPECT_EQ(ssid.uSSIDLength, row.length) << row.row << ": expected length " << row.length << ", got "
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(ssid.uSSIDLength, row.length) << "expected length " << row.length << ", got "
                                                 << ssid.uSSIDLength;
         const std::size_t copied = row.length == Marker ? 0 : row.length;
         for (std::size_t i = 0; i < DOT11_SSID_MAX_LENGTH; ++i) {
             const unsigned char expected = i < copied ? static_cast<unsigned char>(row.text[i]) : MarkerByte;
-            EXPECT_EQ(ssid.ucSSID[i], expected) << row.row << ": byte " << i;
+            EXPECT_EQ(ssid.ucSSID[i], expected) << "byte " << i;
         }
     }
 }
@@ -176,6 +178,7 @@ TEST_F(EnumInterfaceTest, EnumInterface)
         {"enumeration fails", 1, true, {GuidA}, NoneRefused, true, Remembered, 1},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         sim::Scenario scenario;
         scenario.serviceAvailable = row.serviceAvailable;
@@ -192,16 +195,16 @@ TEST_F(EnumInterfaceTest, EnumInterface)
 
         Enumerate(row.argc);
 
-        EXPECT_STREQ(quentar::CurrentInterfaceGuid, row.expected) << row.row;
+        EXPECT_STREQ(quentar::CurrentInterfaceGuid, row.expected);
         const std::size_t length = std::strlen(row.expected);
         for (std::size_t i = length; i < sizeof quentar::CurrentInterfaceGuid; ++i)
-            ASSERT_EQ(quentar::CurrentInterfaceGuid[i], '\0') << row.row << ": byte " << i;
-        EXPECT_EQ(sim::CountOf(sim::Op::WlanEnumInterfaces), row.enumCalls) << row.row;
+            ASSERT_EQ(quentar::CurrentInterfaceGuid[i], '\0') << "byte " << i;
+        EXPECT_EQ(sim::CountOf(sim::Op::WlanEnumInterfaces), row.enumCalls);
         if (row.argc != 1) {
-            EXPECT_TRUE(sim::Calls().empty()) << row.row << ": expected no call, got\n" << sim::Describe(sim::Calls());
+            EXPECT_TRUE(sim::Calls().empty()) << "expected no call, got\n" << sim::Describe(sim::Calls());
         }
-        EXPECT_EQ(sim::StandardOutputText(), "") << row.row;
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_EQ(sim::StandardOutputText(), "");
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 
@@ -221,9 +224,9 @@ TEST_F(EnumInterfaceTest, ReleasesEachTextThenTheListThenTheHandle)
     EXPECT_EQ(WlanOps(), expected) << sim::Describe(sim::Calls());
     const std::vector<sim::Call> &calls = sim::Calls();
     EXPECT_EQ(calls[1].handle, calls[0].handle) << "the list is asked for on the handle just opened";
-    EXPECT_TRUE(calls[1].null_argument) << "reserved pointer";
+    EXPECT_TRUE(calls[1].nullArgument) << "reserved pointer";
     EXPECT_EQ(calls[6].handle, calls[0].handle) << "the handle closed is the one opened";
-    EXPECT_TRUE(calls[6].null_argument) << "reserved pointer";
+    EXPECT_TRUE(calls[6].nullArgument) << "reserved pointer";
     EXPECT_STREQ(quentar::CurrentInterfaceGuid, GuidB);
     EXPECT_TRUE(NothingOutstanding());
 }

@@ -25,7 +25,7 @@ void Remember(const char *guidText)
 std::string SsidOf(const sim::Call &connect)
 {
     const std::vector<std::uint8_t> &bytes = connect.request.ssid;
-    return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(connect.request.ssid_length, bytes.size()));
+    return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(connect.request.ssidLength, bytes.size()));
 }
 
 const connect_cases::ConnectCase &CaseNamed(const char *scenario)
@@ -65,7 +65,7 @@ TEST_F(WlanConnectTest, Cases)
         for (const sim::Call &request : requests) {
             EXPECT_EQ(SsidOf(request), row.requestedSsid) << row.scenario;
             EXPECT_EQ(request.request.mode, wlan_connection_mode_discovery_unsecure) << row.scenario;
-            EXPECT_EQ(request.request.bss_type, dot11_BSS_type_infrastructure) << row.scenario;
+            EXPECT_EQ(request.request.bssType, dot11_BSS_type_infrastructure) << row.scenario;
         }
         EXPECT_EQ(PausesIn(sim::Waits()), row.pauses) << row.scenario;
         EXPECT_EQ(sim::TotalWait(), row.totalWaitMs) << row.scenario;
@@ -147,6 +147,7 @@ TEST(WlanEntryPointsTest, SlotsThatCannotBeObtained)
         {"Wlan_Disconnect", Wlan_Disconnect, 1},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
         for (std::uint32_t slot = 1; slot <= 5; ++slot) {
             sim::Reset();
             sim::LoadWlanScenario(ScenarioOf(CaseNamed("connected at once").machine));
@@ -154,11 +155,11 @@ TEST(WlanEntryPointsTest, SlotsThatCannotBeObtained)
 
             const int result = row.call();
 
-            EXPECT_EQ(result, row.result) << row.name << ", slot " << slot << ": expected " << row.result << ", got "
+            EXPECT_EQ(result, row.result) << "slot " << slot << ": expected " << row.result << ", got "
                                           << result;
-            EXPECT_EQ(sim::HeapBlocksHandedOut(), slot - 1) << row.name << ", slot " << slot;
-            EXPECT_TRUE(sim::Calls().empty()) << row.name << ", slot " << slot << "\n" << sim::Describe(sim::Calls());
-            EXPECT_TRUE(NothingOutstanding()) << row.name << ", slot " << slot;
+            EXPECT_EQ(sim::HeapBlocksHandedOut(), slot - 1) << "slot " << slot;
+            EXPECT_TRUE(sim::Calls().empty()) << "slot " << slot << "\n" << sim::Describe(sim::Calls());
+            EXPECT_TRUE(NothingOutstanding()) << "slot " << slot;
         }
     }
 }
@@ -186,6 +187,7 @@ TEST_F(WlanDisconnectTest, AlwaysOne)
          connect_cases::InterfaceGuid, false, 1, ""},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         sim::Scenario scenario = ScenarioOf(row.machine);
         if (row.disconnectFails)
@@ -195,18 +197,18 @@ TEST_F(WlanDisconnectTest, AlwaysOne)
 
         const int result = Wlan_Disconnect();
 
-        EXPECT_EQ(result, 1) << row.row << ": expected 1, got " << result;
-        EXPECT_EQ(sim::StandardOutputText(), row.output) << row.row;
-        EXPECT_EQ(sim::CountOf(sim::Op::WlanEnumInterfaces), row.machine.serviceAvailable ? 1u : 0u) << row.row;
+        EXPECT_EQ(result, 1) << "expected 1, got " << result;
+        EXPECT_EQ(sim::StandardOutputText(), row.output);
+        EXPECT_EQ(sim::CountOf(sim::Op::WlanEnumInterfaces), row.machine.serviceAvailable ? 1u : 0u);
         const std::vector<sim::Call> disconnects = sim::CallsOf(sim::Op::WlanDisconnect);
-        ASSERT_EQ(disconnects.size(), row.disconnects) << row.row;
+        ASSERT_EQ(disconnects.size(), row.disconnects);
         for (const sim::Call &disconnect : disconnects)
-            EXPECT_EQ(disconnect.guid, connect_cases::InterfaceGuid) << row.row;
+            EXPECT_EQ(disconnect.guid, connect_cases::InterfaceGuid);
         if (row.machine.interfaceListed && !row.disconnectFails) {
-            EXPECT_EQ(sim::WlanService().StateOf(0), wlan_interface_state_disconnected) << row.row;
+            EXPECT_EQ(sim::WlanService().StateOf(0), wlan_interface_state_disconnected);
         }
-        EXPECT_TRUE(sim::Waits().empty()) << row.row;
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_TRUE(sim::Waits().empty());
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 

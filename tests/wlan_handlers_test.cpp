@@ -161,8 +161,8 @@ TEST_F(HandlerTest, DiscoverWords)
             continue;
         }
         ASSERT_EQ(requests.size(), 1u) << name;
-        EXPECT_EQ(requests[0].request.bss_type, row.expectedBssType)
-            << name << ": expected BSS type " << row.expectedBssType << ", got " << requests[0].request.bss_type;
+        EXPECT_EQ(requests[0].request.bssType, row.expectedBssType)
+            << name << ": expected BSS type " << row.expectedBssType << ", got " << requests[0].request.bssType;
         EXPECT_EQ(requests[0].request.mode, row.expectedMode)
             << name << ": expected mode " << row.expectedMode << ", got " << requests[0].request.mode;
         EXPECT_TRUE(NothingOutstanding()) << name;
@@ -185,6 +185,7 @@ TEST_F(HandlerTest, DiscoverRequest)
         {"null name", nullptr, ERROR_INVALID_PARAMETER},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         sim::LoadWlanScenario(OneInterface());
         Arguments args("Discover", Guid, row.name != nullptr ? row.name : "", "i", "u");
@@ -193,33 +194,33 @@ TEST_F(HandlerTest, DiscoverRequest)
 
         const StatusCode status = quentar::Discover(5, args.argv);
 
-        EXPECT_EQ(status, row.status) << row.row << ": expected " << row.status << ", got " << status;
-        EXPECT_EQ(sim::StandardOutputText(), "") << row.row;
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(sim::StandardOutputText(), "");
+        EXPECT_TRUE(NothingOutstanding());
         const std::vector<sim::Call> requests = sim::CallsOf(sim::Op::WlanConnect);
         if (row.status != ERROR_SUCCESS) {
-            EXPECT_EQ(sim::CountOf(sim::Op::WlanOpenHandle), 0u) << row.row;
-            EXPECT_TRUE(requests.empty()) << row.row;
+            EXPECT_EQ(sim::CountOf(sim::Op::WlanOpenHandle), 0u);
+            EXPECT_TRUE(requests.empty());
             continue;
         }
-        ASSERT_EQ(requests.size(), 1u) << row.row;
+        ASSERT_EQ(requests.size(), 1u);
         const sim::Call &connect = requests[0];
         const std::vector<sim::Call> opens = sim::CallsOf(sim::Op::WlanOpenHandle);
-        ASSERT_EQ(opens.size(), 1u) << row.row;
-        EXPECT_EQ(connect.handle, opens[0].handle) << row.row;
-        EXPECT_EQ(connect.guid, Guid) << row.row;
-        EXPECT_TRUE(connect.null_argument) << row.row << ": reserved pointer";
-        EXPECT_EQ(connect.request.mode, wlan_connection_mode_discovery_unsecure) << row.row;
-        EXPECT_FALSE(connect.request.has_profile) << row.row;
-        ASSERT_TRUE(connect.request.has_ssid) << row.row;
-        EXPECT_EQ(connect.request.ssid_length, std::strlen(row.name)) << row.row;
+        ASSERT_EQ(opens.size(), 1u);
+        EXPECT_EQ(connect.handle, opens[0].handle);
+        EXPECT_EQ(connect.guid, Guid);
+        EXPECT_TRUE(connect.nullArgument) << "reserved pointer";
+        EXPECT_EQ(connect.request.mode, wlan_connection_mode_discovery_unsecure);
+        EXPECT_FALSE(connect.request.hasProfile);
+        ASSERT_TRUE(connect.request.hasSsid);
+        EXPECT_EQ(connect.request.ssidLength, std::strlen(row.name));
         std::vector<std::uint8_t> bytes(32, 0);
         std::memcpy(bytes.data(), row.name, std::strlen(row.name));
-        EXPECT_EQ(connect.request.ssid, bytes) << row.row << ": the name, then zero bytes";
-        EXPECT_FALSE(connect.request.has_bssid_list) << row.row;
-        EXPECT_EQ(connect.request.bss_type, dot11_BSS_type_infrastructure) << row.row;
-        EXPECT_EQ(connect.request.flags, 0u) << row.row;
-        EXPECT_EQ(connect.result, ERROR_SUCCESS) << row.row;
+        EXPECT_EQ(connect.request.ssid, bytes) << "the name, then zero bytes";
+        EXPECT_FALSE(connect.request.hasBssidList);
+        EXPECT_EQ(connect.request.bssType, dot11_BSS_type_infrastructure);
+        EXPECT_EQ(connect.request.flags, 0u);
+        EXPECT_EQ(connect.result, ERROR_SUCCESS);
     }
 }
 
@@ -269,7 +270,7 @@ TEST_F(HandlerTest, DisconnectRequest)
     ASSERT_EQ(disconnects.size(), 1u);
     EXPECT_EQ(disconnects[0].handle, opens[0].handle);
     EXPECT_EQ(disconnects[0].guid, Guid);
-    EXPECT_TRUE(disconnects[0].null_argument) << "reserved pointer";
+    EXPECT_TRUE(disconnects[0].nullArgument) << "reserved pointer";
     EXPECT_TRUE(NothingOutstanding());
 }
 
@@ -301,6 +302,7 @@ TEST_F(HandlerTest, QueryInterface)
         {"a 2-byte answer", {Connected}, 0, 2, ERROR_INVALID_DATA, 1, 0, "check for connection..."},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
         sim::Reset();
         sim::Scenario scenario = OneInterface(row.states);
         scenario.stateAnswerSize = row.answerSize;
@@ -311,23 +313,23 @@ TEST_F(HandlerTest, QueryInterface)
 
         const StatusCode status = quentar::QueryInterface(2, args.argv);
 
-        EXPECT_EQ(status, row.status) << row.row << ": expected " << row.status << ", got " << status;
-        EXPECT_EQ(sim::StandardOutputText(), row.output) << row.row;
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(sim::StandardOutputText(), row.output);
         const std::vector<sim::Call> polls = sim::CallsOf(sim::Op::WlanQueryInterface);
-        EXPECT_EQ(polls.size(), row.polls) << row.row << ": expected " << row.polls << " polls, got " << polls.size();
-        EXPECT_EQ(sim::Waits(), std::vector<std::uint32_t>(row.waits, 100)) << row.row;
+        EXPECT_EQ(polls.size(), row.polls);
+        EXPECT_EQ(sim::Waits(), std::vector<std::uint32_t>(row.waits, 100));
         const std::vector<sim::Call> opens = sim::CallsOf(sim::Op::WlanOpenHandle);
-        ASSERT_EQ(opens.size(), 1u) << row.row;
+        ASSERT_EQ(opens.size(), 1u);
         std::size_t answers = 0;
         for (const sim::Call &poll : polls) {
-            EXPECT_EQ(poll.handle, opens[0].handle) << row.row;
-            EXPECT_EQ(poll.guid, Guid) << row.row;
-            EXPECT_EQ(poll.code, static_cast<std::uint32_t>(wlan_intf_opcode_interface_state)) << row.row;
-            EXPECT_TRUE(poll.null_argument) << row.row << ": reserved pointer";
+            EXPECT_EQ(poll.handle, opens[0].handle);
+            EXPECT_EQ(poll.guid, Guid);
+            EXPECT_EQ(poll.code, static_cast<std::uint32_t>(wlan_intf_opcode_interface_state));
+            EXPECT_TRUE(poll.nullArgument) << "reserved pointer";
             answers += poll.result == ERROR_SUCCESS;
         }
-        EXPECT_EQ(sim::CountOf(sim::Op::WlanFreeMemory), answers) << row.row << ": every answer released once";
-        EXPECT_TRUE(NothingOutstanding()) << row.row;
+        EXPECT_EQ(sim::CountOf(sim::Op::WlanFreeMemory), answers) << "every answer released once";
+        EXPECT_TRUE(NothingOutstanding());
     }
 }
 

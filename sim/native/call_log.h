@@ -31,15 +31,16 @@ enum class Op {
 
 const char *OpName(Op op);
 
-// What a WlanConnect request carried.
+// What a WlanConnect request carried. The records of calls name their fields as the Windows
+// doubles' records do.
 struct ConnectRequest {
     std::uint32_t mode = 0;
-    bool has_profile = false;
-    bool has_ssid = false;
-    std::uint32_t ssid_length = 0;
+    bool hasProfile = false;
+    bool hasSsid = false;
+    std::uint32_t ssidLength = 0;
     std::vector<std::uint8_t> ssid; // all 32 bytes of ucSSID
-    bool has_bssid_list = false;
-    std::uint32_t bss_type = 0;
+    bool hasBssidList = false;
+    std::uint32_t bssType = 0;
     std::uint32_t flags = 0;
 };
 
@@ -54,15 +55,15 @@ struct Call {
     // WlanOpenHandle: the client version; WlanQueryInterface: the opcode.
     std::uint32_t code = 0;
     std::vector<std::uint8_t> input;  // DeviceIoControl input bytes
-    std::uint32_t output_length = 0;  // DeviceIoControl output length
+    std::uint32_t outputLength = 0;   // DeviceIoControl output length
     std::vector<std::uint8_t> output; // DeviceIoControl output bytes as the library sent them
-    std::uintptr_t output_address = 0;
-    std::uintptr_t handle = 0;        // the handle a call made, used or closed
+    std::uintptr_t outputAddress = 0;
+    std::uintptr_t handle = 0; // the handle a call made, used or closed
     std::uint32_t access = 0, share = 0, disposition = 0, attributes = 0; // CreateFileA
-    bool null_argument = false; // QueryDosDeviceA: no device name; Wlan*: null reserved pointer
-    std::uint32_t result = 0;   // what the call answered (status, BOOL, count)
-    std::string guid;           // Wlan calls on an interface: the GUID as text
-    ConnectRequest request;     // WlanConnect
+    bool nullArgument = false; // QueryDosDeviceA: no device name; Wlan*: null reserved pointer
+    std::uint32_t result = 0;  // what the call answered (status, BOOL, count)
+    std::string guid;          // Wlan calls on an interface: the GUID as text
+    ConnectRequest request;    // WlanConnect
 };
 
 const std::vector<Call> &Calls();

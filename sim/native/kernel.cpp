@@ -1,6 +1,7 @@
 // The Windows kernel operations the library calls, served by the simulated machine.
 #include <cstring>
 
+#include "adapter_contract.h"
 #include "call_log.h"
 #include "clock.h"
 #include "faults.h"
@@ -51,7 +52,7 @@ extern "C" DWORD WINAPI QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath,
 {
     LoggedCall call{Op::QueryDosDeviceA};
     call.code = ucchMax;
-    call.null_argument = lpDeviceName == nullptr;
+    call.nullArgument = lpDeviceName == nullptr;
     if (ShouldFail() || Kernel().failDeviceList || lpDeviceName != nullptr || lpTargetPath == nullptr)
         return 0;
     const std::string bytes = DeviceListBytes();
@@ -94,28 +95,27 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
                                        LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned,
                                        LPOVERLAPPED lpOverlapped)
 {
-    constexpr DWORD QueryGlobalStats = 0x00170002;
     LoggedCall call{Op::DeviceIoControl};
     call.code = dwIoControlCode;
     const auto *input = static_cast<const std::uint8_t *>(lpInBuffer);
     if (input != nullptr)
         call.input.assign(input, input + nInBufferSize);
     auto *output = static_cast<std::uint8_t *>(lpOutBuffer);
-    call.output_length = nOutBufferSize;
+    call.outputLength = nOutBufferSize;
     if (output != nullptr)
         call.output.assign(output, output + nOutBufferSize);
-    call.output_address = reinterpret_cast<std::uintptr_t>(lpOutBuffer);
+    call.outputAddress = reinterpret_cast<std::uintptr_t>(lpOutBuffer);
     call.handle = reinterpret_cast<std::uintptr_t>(hDevice);
     if (ShouldFail())
         return FALSE;
     const auto open = Kernel().open.find(hDevice);
-    if (open == Kernel().open.end() || dwIoControlCode != QueryGlobalStats || input == nullptr ||
+    if (open == Kernel().open.end() || dwIoControlCode != ADAPTER_IOCTL_QUERY_GLOBAL_STATS || input == nullptr ||
         nInBufferSize != 4 || lpOverlapped != nullptr) {
         return FALSE;
     }
     const std::uint32_t oid = input[0] | input[1] << 8 | input[2] << 16 | static_cast<std::uint32_t>(input[3]) << 24;
     std::uint32_t reported = 0;
-    const bool ok = Kernel().adapters[open->second].Serve(oid, output, nOutBufferSize, call.output_address,
+    const bool ok = Kernel().adapters[open->second].Serve(oid, output, nOutBufferSize, call.outputAddress,
                                                           &reported);
     if (lpBytesReturned != nullptr)
         *lpBytesReturned = reported;

@@ -1,9 +1,9 @@
 #include "machine.h"
 
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
+#include "adapter_contract.h"
 #include "call_log.h"
 #include "clock.h"
 #include "faults.h"
@@ -14,12 +14,6 @@
 namespace sim {
 
 namespace {
-
-constexpr std::uint32_t OidVendorRxStats = 0xFF100018;
-constexpr std::uint32_t OidVendorSetTunnel = 0xFF220000;
-constexpr std::uint32_t OidVendorAntennaSelect = 0xFF500005;
-constexpr std::uint32_t SetInformation = 1;
-constexpr std::uint32_t SetHeaderSize = 24;
 
 void Put32(std::vector<std::uint8_t> &bytes, std::size_t offset, std::uint32_t value)
 {
@@ -45,11 +39,11 @@ Answer Value(std::int32_t value)
 Answer RxStats(std::int32_t chain0, std::int32_t chain1)
 {
     Answer answer;
-    answer.bytes.resize(56);
+    answer.bytes.resize(ADAPTER_RX_STATS_SIZE);
     Put32(answer.bytes, 0, static_cast<std::uint32_t>(chain0));
     Put32(answer.bytes, 4, static_cast<std::uint32_t>(chain1));
     // The words the library does not read carry counters, as a driver's would.
-    for (std::size_t word = 2; word < 14; ++word)
+    for (std::size_t word = 2; word < ADAPTER_RX_STATS_WORDS; ++word)
         Put32(answer.bytes, word * 4, static_cast<std::uint32_t>(1000 * word));
     return answer;
 }
@@ -87,7 +81,7 @@ Adapter &Adapter::RxStatsSamples(const std::vector<std::int32_t> &chain0, const 
     std::vector<Answer> sequence;
     for (std::size_t i = 0; i < chain0.size(); ++i)
         sequence.push_back(RxStats(chain0[i], chain1[i]));
-    return Answers(OidVendorRxStats, std::move(sequence));
+    return Answers(ADAPTER_OID_RX_STATS, std::move(sequence));
 }
 
 Adapter &Adapter::RejectSets(bool reject)
@@ -98,16 +92,17 @@ Adapter &Adapter::RejectSets(bool reject)
 
 bool Adapter::ServeSet(const std::uint8_t *record, std::uint32_t length, std::uintptr_t address)
 {
-    if (rejectSets_ || record == nullptr || length < SetHeaderSize)
+    if (rejectSets_ || record == nullptr || length < ADAPTER_SET_HEADER_SIZE)
         return false;
     const std::uint32_t dataLength = Get32(record + 12);
     // A driver reads the data where pData points; anything else is a malformed request.
-    const bool wellFormed = Get32(record) == SetInformation && dataLength == length - SetHeaderSize &&
-                            Get32(record + 8) == static_cast<std::uint32_t>(address + SetHeaderSize);
+    const bool wellFormed = Get32(record) == ADAPTER_SET_INFORMATION &&
+                            dataLength == length - ADAPTER_SET_HEADER_SIZE &&
+                            Get32(record + 8) == static_cast<std::uint32_t>(address + ADAPTER_SET_HEADER_SIZE);
     if (!wellFormed)
         return false;
-    if (Get32(record + 4) == OidVendorAntennaSelect && dataLength == 4) {
-        const std::uint32_t value = Get32(record + SetHeaderSize);
+    if (Get32(record + 4) == ADAPTER_OID_ANTENNA_SELECT && dataLength == 4) {
+        const std::uint32_t value = Get32(record + ADAPTER_SET_HEADER_SIZE);
         if (value != 1 && value != 2)
             return false;
         selected_ = value;
@@ -119,7 +114,7 @@ bool Adapter::Serve(std::uint32_t oid, std::uint8_t *output, std::uint32_t outpu
                     std::uint32_t *reported)
 {
     *reported = 0;
-    if (oid == OidVendorSetTunnel)
+    if (oid == ADAPTER_OID_SET_TUNNEL)
         return ServeSet(output, outputLength, outputAddress);
 
     Sequence *sequence = nullptr;
@@ -164,15 +159,6 @@ Adapter &AdapterAt(int id)
     return detail::Kernel().adapters.at(static_cast<std::size_t>(id));
 }
 
-std::string PciDeviceName(std::uint16_t deviceId, const std::string &instance)
-{
-    char name[160];
-    std::snprintf(name, sizeof name,
-                  "PCI#VEN_168C&DEV_%04X&SUBSYS_3A6F1A3B&REV_01#%s#{ad498944-762f-11d0-8dcb-00c04fc3358c}",
-                  deviceId, instance.c_str());
-    return name;
-}
-
 void ListDevice(const std::string &name, std::optional<int> adapterId)
 {
     if (adapterId && (*adapterId < 0 || static_cast<std::size_t>(*adapterId) >= detail::Kernel().adapters.size()))
@@ -211,7 +197,7 @@ void LoadDefaultMachine()
     ListDevice(PciDeviceName(0x002A), adapter);
     // A test access point a few metres away: chain 0 a little stronger than chain 1, both jittering.
     AdapterAt(adapter)
-        .Answers(0x0D010206, {Value(-58)})
+        .Answers(ADAPTER_OID_802_11_RSSI, {Value(-58)})
         .RxStatsSamples({38, 40, 37, 39, 41, 38, 36, 39, 40, 38, 37, 39, 42, 38, 39},
                         {31, 33, 30, 32, 31, 34, 30, 31, 33, 32, 30, 31, 32, 33, 31});
     detail::LoadDefaultWlan();

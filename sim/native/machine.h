@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pci_device_name.h"
+
 namespace sim {
 
 // One answer of the driver to one query.
@@ -65,9 +67,6 @@ void Reset();
 // The adapter's id, for ListDevice and AdapterAt.
 int AddAdapter(std::uint16_t deviceId);
 Adapter &AdapterAt(int id);
-
-// A realistic MS-DOS device name for a PCI device of vendor 0x168C.
-std::string PciDeviceName(std::uint16_t deviceId, const std::string &instance = "4&2b8e0c1f&0&00E1");
 
 // Adds a name to the device list, in order. With an adapter id it opens to that adapter; without,
 // it is listed but does not open.

@@ -152,7 +152,7 @@ extern "C" RPC_STATUS RPC_ENTRY RpcStringFreeA(RPC_CSTR *String)
 extern "C" RPC_STATUS RPC_ENTRY UuidFromStringA(RPC_CSTR StringUuid, UUID *Uuid)
 {
     LoggedCall call{Op::UuidFromStringA};
-    call.null_argument = StringUuid == nullptr;
+    call.nullArgument = StringUuid == nullptr;
     if (StringUuid != nullptr)
         call.text = reinterpret_cast<const char *>(StringUuid);
     if (sim::detail::ShouldFail())

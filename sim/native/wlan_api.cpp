@@ -26,7 +26,7 @@ std::string TextOf(const GUID *guid)
 
 void NoteReserved(Call &call, PVOID reserved)
 {
-    call.null_argument = reserved == nullptr;
+    call.nullArgument = reserved == nullptr;
 }
 
 } // namespace
@@ -121,14 +121,14 @@ extern "C" DWORD WINAPI WlanConnect(HANDLE hClientHandle, const GUID *pInterface
     call.guid = sim::TextOf(pInterfaceGuid);
     if (const WLAN_CONNECTION_PARAMETERS *p = pConnectionParameters) {
         call.request.mode = p->wlanConnectionMode;
-        call.request.has_profile = p->strProfile != nullptr;
-        call.request.has_ssid = p->pDot11Ssid != nullptr;
+        call.request.hasProfile = p->strProfile != nullptr;
+        call.request.hasSsid = p->pDot11Ssid != nullptr;
         if (p->pDot11Ssid != nullptr) {
-            call.request.ssid_length = p->pDot11Ssid->uSSIDLength;
+            call.request.ssidLength = p->pDot11Ssid->uSSIDLength;
             call.request.ssid.assign(p->pDot11Ssid->ucSSID, p->pDot11Ssid->ucSSID + DOT11_SSID_MAX_LENGTH);
         }
-        call.request.has_bssid_list = p->pDesiredBssidList != nullptr;
-        call.request.bss_type = p->dot11BssType;
+        call.request.hasBssidList = p->pDesiredBssidList != nullptr;
+        call.request.bssType = p->dot11BssType;
         call.request.flags = p->dwFlags;
     }
     if (sim::detail::ShouldFail())

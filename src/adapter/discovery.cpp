@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adapter/supported_devices.h"
 #include "frame/buffers.h"
 
 namespace quentar {
@@ -59,8 +60,8 @@ std::int32_t FindAdapter(HANDLE *adapter)
 {
     *adapter = INVALID_HANDLE_VALUE;
     std::int32_t index = 0;
-    for (const std::uint16_t deviceId : SupportedDeviceIds) {
-        if (OpenAdapter(deviceId, adapter) == 1)
+    for (const SupportedDevice &device : SupportedDeviceIds) {
+        if (OpenAdapter(device.deviceId, adapter) == 1)
             return index;
         ++index;
     }

@@ -7,14 +7,12 @@
 
 namespace quentar {
 
-// The Atheros device ids served, in the order tried; the position is the index FindAdapter returns.
-constexpr std::uint16_t SupportedDeviceIds[] = {0x001C, 0x002A, 0x002B};
 constexpr std::int32_t NoAdapter = -2;
 
 // Opens the first listed device of vendor 0x168C with this device id. 1 when opened, else 0.
 int OpenAdapter(std::uint16_t deviceId, HANDLE *adapter);
 
-// Index into SupportedDeviceIds of the first id that opens, or NoAdapter.
+// Index into SupportedDeviceIds of the first device that opens, or NoAdapter.
 std::int32_t FindAdapter(HANDLE *adapter);
 
 } // namespace quentar

@@ -8,6 +8,7 @@
 #include "adapter/driver_interface.h"
 #include "adapter/handles.h"
 #include "adapter/request_channel.h"
+#include "adapter/supported_devices.h"
 #include "frame/buffers.h"
 #include "quentar.h"
 
@@ -51,6 +52,8 @@ void Trace(const char *format, int value)
     std::snprintf(DebugLine, sizeof DebugLine, format, value);
     OutputDebugStringA(DebugLine);
 }
+
+} // namespace
 
 // Device 0x001C: the vendor's per-antenna signal, sampled after selecting the antenna.
 std::int32_t MeasureByAntennaOid(HANDLE adapter, std::uint16_t antenna)
@@ -104,12 +107,7 @@ std::int32_t MeasureChain0AfterSelection(HANDLE adapter, std::uint16_t antenna)
     return Average(SamplesChain0, SampleCount);
 }
 
-using Procedure = std::int32_t (*)(HANDLE adapter, std::uint16_t antenna);
-
-// Indexed like SupportedDeviceIds.
-constexpr Procedure Procedures[] = {MeasureByAntennaOid, MeasureBothChains, MeasureChain0AfterSelection};
-static_assert(sizeof Procedures / sizeof Procedures[0] == sizeof SupportedDeviceIds / sizeof SupportedDeviceIds[0],
-              "one procedure per supported device");
+namespace {
 
 int MeasureAntenna(std::uint16_t antenna, std::int32_t *result)
 {
@@ -117,8 +115,8 @@ int MeasureAntenna(std::uint16_t antenna, std::int32_t *result)
         return 1;
     unique_adapter_handle adapter;
     const std::int32_t index = FindAdapter(adapter.put());
-    if (index >= 0 && index < static_cast<std::int32_t>(sizeof Procedures / sizeof Procedures[0]))
-        *result = Procedures[index](adapter.get(), antenna);
+    if (index >= 0 && index < SupportedDeviceCount)
+        *result = SupportedDeviceIds[index].measure(adapter.get(), antenna);
     return 1;
 }
 

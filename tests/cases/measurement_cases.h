@@ -1,10 +1,12 @@
 // What a host sees of GetAntRSSI on each supported device, as plain data: the native tests run it on
 // the simulated machine, and the Windows host runs the same rows against QUENTAR.dll under Wine.
-// Only <cstdint>: no test framework, no simulated-machine types.
+// Plain data only: no test framework, no simulated-machine types.
 #ifndef QUENTAR_TESTS_MEASUREMENT_CASES_H
 #define QUENTAR_TESTS_MEASUREMENT_CASES_H
 
 #include <cstdint>
+
+#include "call_order.h"
 
 namespace measurement_cases {
 
@@ -21,7 +23,7 @@ constexpr std::uint32_t OidAntennaSelect = 0xFF500005;
 
 // How the driver answers the sampling queries (and the one query of OID 0x0D010206) of a row.
 enum class Queries {
-    Answer,              // success, the whole answer: 4 bytes on 0x001C, the 56-byte record otherwise
+    Answer,              // success, the whole answer of the device's sampleLength
     Fail,                // every query fails, nothing written, 0 bytes reported
     FailReportingLength, // every query fails, nothing written, but the driver reports the full length
 };
@@ -32,9 +34,9 @@ struct MeasurementCase {
     std::uint16_t antenna;
     Queries queries;
     bool rejectSelection; // the driver refuses the antenna selection (it is sent all the same)
-    // Device 0x001C: the answers of OID_VENDOR_ANTENNA_RSSI, sample by sample, while selection value
-    // 1 (chain0) or 2 (chain1) is in force. Devices 0x002A and 0x002B: dwRxLastFrameRssi00 (chain0)
-    // and dwRxLastFrameRssi01 (chain1) of each sample's record.
+    // Sampled by OidAntennaRssi: its answers, sample by sample, while selection value 1 (chain0) or
+    // 2 (chain1) is in force. Sampled by OidRxStats: dwRxLastFrameRssi00 (chain0) and
+    // dwRxLastFrameRssi01 (chain1) of each sample's record.
     std::int32_t chain0[Samples];
     std::int32_t chain1[Samples];
     // 0: no selection sent; else the value in the selection's data bytes.
@@ -42,9 +44,9 @@ struct MeasurementCase {
     std::int32_t expectedResult;
 };
 
-// The trace of device 0x002A follows from a row: per sample "dwBytesReturn = %d" (56, or 0 when the
-// query failed), then "dwRxLastFrameRssi00 = %d" and "dwRxLastFrameRssi01 = %d" with chain0[i] and
-// chain1[i] as received (0 when the query failed). No other device writes a trace.
+// The trace of a device that writes one follows from a row: per sample "dwBytesReturn = %d" (the
+// record's length, or 0 when the query failed), then "dwRxLastFrameRssi00 = %d" and
+// "dwRxLastFrameRssi01 = %d" with chain0[i] and chain1[i] as received (0 when the query failed).
 constexpr MeasurementCase MeasurementCases[] = {
     {"0x001C antenna 0, every answer 40: (-96 + 600) / 15 = 33.6 truncates to 33",
      0x001C, 0, Queries::Answer, false,
@@ -189,10 +191,21 @@ constexpr MeasurementCase MeasurementCases[] = {
      1, -143165576},
 };
 
-// What every measurement on a device sends and waits, whatever the driver answers.
+// What every measurement on a device sends and waits, whatever the driver answers: one row a
+// supported device.
 struct DeviceProcedure {
     std::uint16_t deviceId;
     std::int32_t index; // FindAdapter's index, by which the procedure is chosen
+    // The sampling query: the OID, and the bytes of a whole answer. OidAntennaRssi is answered per
+    // antenna selection, OidRxStats with one record holding both chains.
+    std::uint32_t sampleOid;
+    std::uint32_t sampleLength;
+    bool rawSamples;    // SamplesChain0 holds the answers as received, not a chain's value - 96
+    bool fillsChain1;   // SamplesChain1 holds chain 1's samples
+    bool countsSamples; // SampleCount is left at Samples
+    // The calls after the open, in the letters of CallOrder: before the first sample, then each sample's.
+    const char *orderBeforeSampling;
+    const char *orderPerSample;
     // Every DeviceIoControl in order: the OID in the 4-byte input and the output buffer's length.
     int requestCount;
     std::uint32_t requestOids[17];
@@ -204,23 +217,33 @@ struct DeviceProcedure {
 };
 
 constexpr DeviceProcedure DeviceProcedures[] = {
-    {0x001C, 0, 16,
+    {0x001C, 0, OidAntennaRssi, 4, true, false, false, "RS", "RS", 16,
      {OidSetTunnel, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi,
       OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi,
       OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi},
      {28, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},
      16, {200, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 650, 0},
-    {0x002A, 1, 16,
+    {0x002A, 1, OidRxStats, 56, false, true, true, "R", "RTTTS", 16,
      {Oid80211Rssi, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats,
       OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats},
      {4, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56},
      15, {30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 450, 45},
-    {0x002B, 2, 17,
+    {0x002B, 2, OidRxStats, 56, false, false, true, "RSR", "RS", 17,
      {OidSetTunnel, Oid80211Rssi, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats,
       OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats},
      {28, 4, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56},
      16, {500, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 950, 0},
 };
+
+// The row of a device, or null for a device no row describes.
+constexpr const DeviceProcedure *ProcedureOf(std::uint16_t deviceId)
+{
+    for (const DeviceProcedure &procedure : DeviceProcedures) {
+        if (procedure.deviceId == deviceId)
+            return &procedure;
+    }
+    return nullptr;
+}
 
 // The input of every set: OID_VENDOR_SET_TUNNEL, little-endian.
 constexpr std::uint8_t TunnelInput[4] = {0x00, 0x00, 0x22, 0xFF};

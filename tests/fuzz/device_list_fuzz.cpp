@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "adapter/supported_devices.h"
 #include "quentar.h"
 #include "sim.h"
 
@@ -12,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     sim::Reset();
     // Names a fuzzed list may reach: one per supported device, each behind an adapter.
-    for (const std::uint16_t deviceId : {0x001C, 0x002A, 0x002B}) {
+    for (const quentar::SupportedDevice &device : quentar::SupportedDeviceIds) {
         char name[32];
-        std::snprintf(name, sizeof name, "PCI#VEN_168C&DEV_%04X", deviceId);
-        sim::ListDevice(name, sim::AddAdapter(deviceId));
+        std::snprintf(name, sizeof name, "PCI#VEN_168C&DEV_%04X", device.deviceId);
+        sim::ListDevice(name, sim::AddAdapter(device.deviceId));
     }
     // An odd first byte fills the rest of the capacity with one unterminated name, so the walk
     // meets the end of the buffer.

@@ -30,11 +30,11 @@ inline ::testing::AssertionResult SetRecord(const sim::Call &request, const std:
         return ::testing::AssertionFailure() << "expected a request with control code 0x00170002";
     if (request.input != tunnel)
         return ::testing::AssertionFailure() << "input: expected OID_VENDOR_SET_TUNNEL";
-    if (request.output_length != expected.size() || request.output.size() != expected.size()) {
+    if (request.outputLength != expected.size() || request.output.size() != expected.size()) {
         return ::testing::AssertionFailure() << "output length: expected " << expected.size() << ", got "
-                                             << request.output_length;
+                                             << request.outputLength;
     }
-    const auto dataAddress = static_cast<std::uint32_t>(request.output_address + 24);
+    const auto dataAddress = static_cast<std::uint32_t>(request.outputAddress + 24);
     const std::uint32_t pData = WordAt(request.output, DataAddressOffset);
     if (pData != dataAddress) {
         return ::testing::AssertionFailure() << "pData: expected 0x" << std::hex << dataAddress << ", got 0x"

@@ -1,15 +1,12 @@
 /* A simulated Atheros adapter's network driver, one service per adapter. Its service key says
  * which PCI device it is, the name it is listed under among the MS-DOS devices and how it answers
- * each OID; it answers IOCTL_NDIS_QUERY_GLOBAL_STATS, keeps the antenna selection that the set
+ * each OID; it answers ADAPTER_IOCTL_QUERY_GLOBAL_STATS, keeps the antenna selection that the set
  * tunnel carries and logs every request as it crossed into the kernel. */
 #include <ntddk.h>
 
+#include "adapter_contract.h"
 #include "adapter_protocol.h"
 
-#define IOCTL_NDIS_QUERY_GLOBAL_STATS 0x00170002u
-#define OID_VENDOR_SET_TUNNEL 0xFF220000u
-#define OID_VENDOR_ANTENNA_SELECT 0xFF500005u
-#define SET_HEADER_SIZE 24u
 #define MAX_SEQUENCES 16
 #define NAME_CHARS 300
 #define POOL_TAG 0x51534D41 /* 'AMSQ' */
@@ -219,11 +216,11 @@ static NTSTATUS Answer(ADAPTER *adapter, ULONG oid, UCHAR *output, ULONG outputL
 
 static NTSTATUS Set(ADAPTER *adapter, const UCHAR *record, ULONG length)
 {
-    if (adapter->rejectSets || record == NULL || length < SET_HEADER_SIZE)
+    if (adapter->rejectSets || record == NULL || length < ADAPTER_SET_HEADER_SIZE)
         return STATUS_UNSUCCESSFUL;
-    if (ReadLittleEndian(record + 4) == OID_VENDOR_ANTENNA_SELECT && ReadLittleEndian(record + 12) == 4 &&
-        length >= SET_HEADER_SIZE + 4)
-        adapter->log.selected = ReadLittleEndian(record + SET_HEADER_SIZE);
+    if (ReadLittleEndian(record + 4) == ADAPTER_OID_ANTENNA_SELECT && ReadLittleEndian(record + 12) == 4 &&
+        length >= ADAPTER_SET_HEADER_SIZE + 4)
+        adapter->log.selected = ReadLittleEndian(record + ADAPTER_SET_HEADER_SIZE);
     return STATUS_SUCCESS;
 }
 
@@ -296,12 +293,12 @@ static NTSTATUS WINAPI DispatchControl(DEVICE_OBJECT *device, IRP *irp)
         output = MmGetSystemAddressForMdlSafe(irp->MdlAddress, NormalPagePriority);
     LogRequest(adapter, code, input, inputLength, output, outputLength);
 
-    if (code != IOCTL_NDIS_QUERY_GLOBAL_STATS)
+    if (code != ADAPTER_IOCTL_QUERY_GLOBAL_STATS)
         return Complete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
     if (input == NULL || inputLength != 4)
         return Complete(irp, STATUS_INVALID_PARAMETER, 0);
     oid = ReadLittleEndian(input);
-    if (oid == OID_VENDOR_SET_TUNNEL)
+    if (oid == ADAPTER_OID_SET_TUNNEL)
         return Complete(irp, Set(adapter, output, outputLength), 0);
     status = Answer(adapter, oid, output, outputLength, &information);
     return Complete(irp, status, information);

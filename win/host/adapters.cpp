@@ -178,15 +178,6 @@ DriverAnswer FailedAnswerReporting(std::uint32_t reported)
     return answer;
 }
 
-std::string PciDeviceName(std::uint16_t vendorId, std::uint16_t deviceId, const std::string &instance)
-{
-    char name[160];
-    std::snprintf(name, sizeof name,
-                  "PCI#VEN_%04X&DEV_%04X&SUBSYS_30A117AA&REV_01#4&2b8e0c1f&0&%s#{ad498944-762f-11d0-8dcb-00c04fc3358c}",
-                  vendorId, deviceId, instance.c_str());
-    return name;
-}
-
 RunningAdapters::~RunningAdapters()
 {
     // A device must not go while a handle on it is still being closed (by a child process that has

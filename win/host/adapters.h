@@ -37,8 +37,6 @@ DriverAnswer RxStatsAnswer(std::int32_t chain0, std::int32_t chain1);
 DriverAnswer FailedAnswer();
 DriverAnswer FailedAnswerReporting(std::uint32_t reported);
 
-// The name a PCI network adapter has in the MS-DOS device list.
-std::string PciDeviceName(std::uint16_t vendorId, std::uint16_t deviceId, const std::string &instance = "00E1");
 
 // Starts one driver service per adapter; stops them when it goes.
 class RunningAdapters {

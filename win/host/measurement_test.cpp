@@ -6,7 +6,9 @@
 #include "adapters.h"
 #include "capture.h"
 #include "cases/measurement_cases.h"
+#include "cases/measurement_expect.h"
 #include "measurement_fixture.h"
+#include "pci_device_name.h"
 #include "recorder.h"
 #include "report.h"
 #include "suite.h"
@@ -15,43 +17,17 @@ namespace mc = measurement_cases;
 
 namespace {
 
-constexpr std::uint16_t Atheros = 0x168C;
+constexpr std::uint16_t Atheros = sim::AtherosVendorId;
 constexpr std::uint32_t Untouched = 0xdeadbeef;
 // Waits are real; a loaded machine adds the driver round trips and its own delays on top.
 constexpr long long EarlyToleranceMs = 10;
 constexpr long long LateToleranceMs = 600;
 
-const mc::DeviceProcedure *ProcedureOf(std::uint16_t deviceId)
+// The list read once for each device tried before it (L), the open (O), then the device's own order.
+std::string OrderWithDiscovery(const mc::DeviceProcedure &procedure)
 {
-    for (const mc::DeviceProcedure &procedure : mc::DeviceProcedures) {
-        if (procedure.deviceId == deviceId)
-            return &procedure;
-    }
-    return nullptr;
-}
-
-// Lists (L), the open (O), requests (R), waits (S), trace lines (T) and the close (C), in order.
-std::string ExpectedOrder(std::uint16_t deviceId)
-{
-    std::string order;
-    switch (deviceId) {
-    case 0x001C:
-        order = "LORS";
-        for (int i = 0; i < mc::Samples; ++i)
-            order += "RS";
-        break;
-    case 0x002A:
-        order = "LLOR";
-        for (int i = 0; i < mc::Samples; ++i)
-            order += "RTTTS";
-        break;
-    default:
-        order = "LLLORSR";
-        for (int i = 0; i < mc::Samples; ++i)
-            order += "RS";
-        break;
-    }
-    return order + "C";
+    return std::string(static_cast<std::size_t>(procedure.index) + 1, mc::CallOrder::List) + mc::CallOrder::Open +
+           mc::ExpectedOrder(procedure);
 }
 
 std::uint32_t Le32(const std::uint8_t *bytes)
@@ -203,11 +179,15 @@ void TestGetAntRSSI(quentar_dll::Library *library)
 {
     for (const mc::MeasurementCase &row : mc::MeasurementCases) {
         Case c(std::string("GetAntRSSI: ") + row.name);
-        const mc::DeviceProcedure *procedure = ProcedureOf(row.deviceId);
-        const std::string dosName = PciDeviceName(Atheros, row.deviceId);
+        const mc::DeviceProcedure *procedure = mc::ProcedureOf(row.deviceId);
+        const std::string dosName = sim::PciDeviceName(row.deviceId);
         RunningAdapters adapters;
         std::string why;
-        if (procedure == nullptr || !adapters.Start({AdapterFor(row, dosName)}, &why)) {
+        if (procedure == nullptr) {
+            c.Expect(false, "device procedure", "a row", "none");
+            continue;
+        }
+        if (!adapters.Start({AdapterFor(row, *procedure, dosName)}, &why)) {
             c.Expect(false, "simulated adapter", "running", why);
             continue;
         }
@@ -226,8 +206,8 @@ void TestGetAntRSSI(quentar_dll::Library *library)
         const std::vector<DWORD> waits(procedure->waits, procedure->waits + procedure->waitCount);
         c.Equal("waits", Joined(waits), Joined(recording.waits));
         CheckElapsed(c, measured.elapsedMs, procedure->totalWait);
-        c.Equal("order of calls", ExpectedOrder(row.deviceId), recording.order);
-        c.Equal("trace", Joined(ExpectedTrace(row)), Joined(recording.traceLines));
+        c.Equal("order of calls", OrderWithDiscovery(*procedure), recording.order);
+        c.Equal("trace", Joined(mc::ExpectedTrace(row, *procedure)), Joined(recording.traceLines));
         c.Equal("device list capacity", 65535, recording.listCapacities.empty() ? 0 : recording.listCapacities[0]);
         c.Expect(!recording.listNamesNull.empty() && recording.listNamesNull[0], "device name", "null", "given");
         CheckNothingLeft(c, measured.text);
@@ -261,13 +241,13 @@ std::string Lower(std::string text)
 
 std::string NameOf(const ListedAdapter &adapter)
 {
-    const std::string name = PciDeviceName(adapter.vendorId, adapter.deviceId);
+    const std::string name = sim::PciDeviceName(adapter.deviceId, sim::DefaultPciInstance, adapter.vendorId);
     return adapter.lowerCase ? Lower(name) : name;
 }
 
 std::string PatternOf(std::uint16_t deviceId)
 {
-    return PciDeviceName(Atheros, deviceId).substr(0, 21);
+    return sim::PciDeviceName(deviceId).substr(0, 21);
 }
 
 const std::vector<DiscoveryCase> &DiscoveryCases()
@@ -301,7 +281,8 @@ void TestAdapterDiscovery(quentar_dll::Library *library)
         Case c(std::string("GetAntRSSI discovery: ") + row.name);
         std::vector<AdapterSpec> wanted;
         for (const ListedAdapter &listed : row.adapters)
-            wanted.push_back(AdapterFor(RowMeasuringTo(listed.deviceId), NameOf(listed)));
+            wanted.push_back(
+                AdapterFor(RowMeasuringTo(listed.deviceId), *mc::ProcedureOf(listed.deviceId), NameOf(listed)));
         RunningAdapters adapters;
         std::string why;
         if (!adapters.Start(wanted, &why)) {
@@ -339,7 +320,7 @@ void TestAdapterDiscovery(quentar_dll::Library *library)
                 c.Expect(false, "driver log", "read", why);
                 continue;
             }
-            const mc::DeviceProcedure *procedure = ProcedureOf(row.adapters[i].deviceId);
+            const mc::DeviceProcedure *procedure = mc::ProcedureOf(row.adapters[i].deviceId);
             const long long expectedRequests =
                 static_cast<int>(i) == row.measured && procedure != nullptr ? procedure->requestCount : 0;
             c.Equal("requests reaching adapter " + std::to_string(i), expectedRequests, log.count);
@@ -359,8 +340,8 @@ constexpr std::size_t MaxHeapRequests = 8;
 void TestGetAntRSSIHeapFailures(quentar_dll::Library *library)
 {
     const mc::MeasurementCase &row = RowMeasuringTo(0x001C);
-    const mc::DeviceProcedure *procedure = ProcedureOf(row.deviceId);
-    const std::string dosName = PciDeviceName(Atheros, row.deviceId);
+    const mc::DeviceProcedure *procedure = mc::ProcedureOf(row.deviceId);
+    const std::string dosName = sim::PciDeviceName(row.deviceId);
     std::string why;
     if (!quentar_dll::Load(library, &why)) {
         Case c("GetAntRSSI on 0x001C, heap failing");
@@ -373,7 +354,7 @@ void TestGetAntRSSIHeapFailures(quentar_dll::Library *library)
         bool ranThrough = false;
         for (std::size_t n = 1; n <= MaxHeapRequests && !ranThrough; ++n) {
             RunningAdapters adapters;
-            if (!adapters.Start({AdapterFor(row, dosName)}, &why)) {
+            if (!adapters.Start({AdapterFor(row, *procedure, dosName)}, &why)) {
                 c.Expect(false, "simulated adapter", "running", why);
                 return;
             }

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <set>
 
+#include "cases/call_order.h"
 #include "import_patch.h"
 
 namespace {
+
+namespace CallOrder = measurement_cases::CallOrder;
 
 Recording recording;
 DeviceList listMode = DeviceList::Real;
@@ -82,7 +85,7 @@ void Reorder(char *list, DWORD count)
 
 DWORD WINAPI RecordQueryDosDeviceA(LPCSTR device, LPSTR list, DWORD capacity)
 {
-    recording.order += 'L';
+    recording.order += CallOrder::List;
     recording.listCapacities.push_back(capacity);
     recording.listNamesNull.push_back(device == nullptr);
     if (listMode == DeviceList::Fail) {
@@ -99,7 +102,7 @@ HANDLE WINAPI RecordCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURI
                                 DWORD disposition, DWORD attributes, HANDLE templateFile)
 {
     const HANDLE handle = realCreateFileA(path, access, share, security, disposition, attributes, templateFile);
-    recording.order += 'O';
+    recording.order += CallOrder::Open;
     recording.opens.push_back({path != nullptr ? path : "", access, share, disposition, attributes, security == nullptr,
                                templateFile == nullptr, handle});
     return handle;
@@ -111,7 +114,7 @@ BOOL WINAPI RecordDeviceIoControl(HANDLE device, DWORD code, LPVOID input, DWORD
     const auto outputAddress = reinterpret_cast<std::uintptr_t>(output);
     const BOOL result =
         realDeviceIoControl(device, code, input, inputLength, output, outputLength, bytesReturned, overlapped);
-    recording.order += 'R';
+    recording.order += CallOrder::Request;
     recording.requests.push_back(
         {device, code, outputAddress, outputLength, result, bytesReturned != nullptr ? *bytesReturned : 0});
     return result;
@@ -119,21 +122,21 @@ BOOL WINAPI RecordDeviceIoControl(HANDLE device, DWORD code, LPVOID input, DWORD
 
 BOOL WINAPI RecordCloseHandle(HANDLE handle)
 {
-    recording.order += 'C';
+    recording.order += CallOrder::Close;
     recording.closes.push_back(handle);
     return realCloseHandle(handle);
 }
 
 VOID WINAPI RecordSleep(DWORD milliseconds)
 {
-    recording.order += 'S';
+    recording.order += CallOrder::Wait;
     recording.waits.push_back(milliseconds);
     realSleep(milliseconds);
 }
 
 VOID WINAPI RecordOutputDebugStringA(LPCSTR text)
 {
-    recording.order += 'T';
+    recording.order += CallOrder::Trace;
     recording.traceLines.emplace_back(text != nullptr ? text : "");
     realOutputDebugStringA(text);
 }

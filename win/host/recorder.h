@@ -40,7 +40,7 @@ struct Recording {
     std::vector<std::string> traceLines;
     std::vector<DWORD> listCapacities; // QueryDosDeviceA: the capacity of each call
     std::vector<bool> listNamesNull;   // QueryDosDeviceA: no device name given
-    // Order of events: 'L' list, 'O' open, 'R' request, 'C' close, 'S' sleep, 'T' trace.
+    // Order of events, in the letters of CallOrder.
     std::string order;
 };
 

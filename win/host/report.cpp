@@ -8,6 +8,17 @@ int passed = 0;
 int failed = 0;
 int gaps = 0;
 
+// The file's own name: the build's source paths say nothing a reader needs.
+const char *BaseName(const char *path)
+{
+    const char *name = path;
+    for (const char *at = path; *at != '\0'; ++at) {
+        if (*at == '/' || *at == '\\')
+            name = at + 1;
+    }
+    return name;
+}
+
 } // namespace
 
 Case::~Case()
@@ -27,28 +38,31 @@ Case::~Case()
     std::fflush(stdout);
 }
 
-void Case::Expect(bool holds, const std::string &what, const std::string &expected, const std::string &got)
+void Case::Expect(bool holds, const std::string &what, const std::string &expected, const std::string &got,
+                  const char *file, int line)
 {
     if (!holds)
-        failures_ += " " + what + ": expected " + expected + ", got " + got + ";";
+        failures_ += " " + what + ": expected " + expected + ", got " + got + " (" + BaseName(file) + ":" +
+                     std::to_string(line) + ");";
 }
 
-void Case::Equal(const std::string &what, long long expected, long long got)
+void Case::Equal(const std::string &what, long long expected, long long got, const char *file, int line)
 {
-    Expect(expected == got, what, std::to_string(expected), std::to_string(got));
+    Expect(expected == got, what, std::to_string(expected), std::to_string(got), file, line);
 }
 
-void Case::Equal(const std::string &what, const std::string &expected, const std::string &got)
+void Case::Equal(const std::string &what, const std::string &expected, const std::string &got, const char *file,
+                 int line)
 {
-    Expect(expected == got, what, "\"" + Visible(expected) + "\"", "\"" + Visible(got) + "\"");
+    Expect(expected == got, what, "\"" + Visible(expected) + "\"", "\"" + Visible(got) + "\"", file, line);
 }
 
-void Case::Hex(const std::string &what, std::uint32_t expected, std::uint32_t got)
+void Case::Hex(const std::string &what, std::uint32_t expected, std::uint32_t got, const char *file, int line)
 {
     char e[16], g[16];
     std::snprintf(e, sizeof e, "0x%08X", static_cast<unsigned>(expected));
     std::snprintf(g, sizeof g, "0x%08X", static_cast<unsigned>(got));
-    Expect(expected == got, what, e, g);
+    Expect(expected == got, what, e, g, file, line);
 }
 
 int FinishReport()

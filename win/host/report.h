@@ -1,6 +1,7 @@
 // The verdicts of the conformance run: a case is one table row or one named check; it passes when
 // every expectation in it holds. A failed case prints one line, naming the case and saying
-// "expected X, got Y" for each expectation that failed.
+// "expected X, got Y" for each expectation that failed, with the file and line of the expectation
+// (taken at the call, so no call site writes them).
 #ifndef QUENTAR_WIN_REPORT_H
 #define QUENTAR_WIN_REPORT_H
 
@@ -18,10 +19,14 @@ public:
     Case &operator=(const Case &) = delete;
     ~Case();
 
-    void Expect(bool holds, const std::string &what, const std::string &expected, const std::string &got);
-    void Equal(const std::string &what, long long expected, long long got);
-    void Equal(const std::string &what, const std::string &expected, const std::string &got);
-    void Hex(const std::string &what, std::uint32_t expected, std::uint32_t got);
+    void Expect(bool holds, const std::string &what, const std::string &expected, const std::string &got,
+                const char *file = __builtin_FILE(), int line = __builtin_LINE());
+    void Equal(const std::string &what, long long expected, long long got, const char *file = __builtin_FILE(),
+               int line = __builtin_LINE());
+    void Equal(const std::string &what, const std::string &expected, const std::string &got,
+               const char *file = __builtin_FILE(), int line = __builtin_LINE());
+    void Hex(const std::string &what, std::uint32_t expected, std::uint32_t got, const char *file = __builtin_FILE(),
+             int line = __builtin_LINE());
 
 private:
     std::string name_;

@@ -1,4 +1,4 @@
-// The debugger output of device 0x002A as a debugger receives it: the measurement runs in a child
+// The debugger output of a measurement as a debugger receives it: the measurement runs in a child
 // process that this host debugs, reading every OUTPUT_DEBUG_STRING_EVENT.
 #include <cstdio>
 #include <string>
@@ -6,7 +6,9 @@
 
 #include "adapters.h"
 #include "cases/measurement_cases.h"
+#include "cases/measurement_expect.h"
 #include "measurement_fixture.h"
+#include "pci_device_name.h"
 #include "report.h"
 #include "suite.h"
 
@@ -95,12 +97,15 @@ std::string Joined(const std::vector<std::string> &lines)
     return text;
 }
 
-// Under the debugger: the first row of device 0x002A, and its row whose queries fail with a count.
+// Under the debugger: the first row of a device that writes a trace, and its row whose queries fail
+// with a count.
 std::vector<const mc::MeasurementCase *> TracedRows()
 {
     std::vector<const mc::MeasurementCase *> rows;
     for (const mc::MeasurementCase &row : mc::MeasurementCases) {
-        if (row.deviceId == 0x002A && (rows.empty() || row.queries == mc::Queries::FailReportingLength))
+        const mc::DeviceProcedure *procedure = mc::ProcedureOf(row.deviceId);
+        const bool traced = procedure != nullptr && procedure->traceLines != 0;
+        if (traced && (rows.empty() || row.queries == mc::Queries::FailReportingLength))
             rows.push_back(&row);
     }
     return rows;
@@ -113,7 +118,8 @@ void TestDebuggerTrace()
     for (const mc::MeasurementCase *traced : TracedRows()) {
         const mc::MeasurementCase &row = *traced;
         Case c(std::string("debugger output: ") + row.name);
-        const AdapterSpec wanted = AdapterFor(row, PciDeviceName(0x168C, row.deviceId));
+        const mc::DeviceProcedure &procedure = *mc::ProcedureOf(row.deviceId);
+        const AdapterSpec wanted = AdapterFor(row, procedure, sim::PciDeviceName(row.deviceId));
         RunningAdapters adapters;
         std::string why;
         if (!adapters.Start({wanted}, &why)) {
@@ -123,8 +129,8 @@ void TestDebuggerTrace()
         const Debugged debugged =
             RunUnderDebugger("\"" + HostPath() + "\" " + TraceChildRole + " " + std::to_string(row.antenna));
         c.Expect(debugged.ran, "child", "ran to its end", debugged.why);
-        const std::vector<std::string> expected = ExpectedTrace(row);
-        c.Equal("lines", 45, debugged.lines.size());
+        const std::vector<std::string> expected = mc::ExpectedTrace(row, procedure);
+        c.Equal("lines", procedure.traceLines, debugged.lines.size());
         c.Equal("debugger output", Joined(expected), Joined(debugged.lines));
         c.Equal("child's measured value", row.expectedResult, static_cast<std::int32_t>(debugged.exitCode));
     }
