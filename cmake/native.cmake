@@ -19,7 +19,7 @@ add_library(quentar_sim SHARED
 target_include_directories(quentar_sim PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/sim/native
     ${PROJECT_SOURCE_DIR}/sim/model)
 
-add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES})
+add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES} src/frame/constructor.cpp)
 target_include_directories(quentar_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 set_target_properties(quentar_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 

@@ -2,7 +2,9 @@
 set(QUENTAR_DEF ${PROJECT_SOURCE_DIR}/src/frame/QUENTAR.def)
 set(QUENTAR_MINGW_DEF ${PROJECT_SOURCE_DIR}/src/frame/QUENTAR-mingw.def)
 
-add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES})
+# The constructor is written in assembly: its export follows Microsoft's convention, not GCC's.
+enable_language(ASM)
+add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES} src/frame/constructor_win32.S)
 target_include_directories(QUENTAR PUBLIC ${PROJECT_SOURCE_DIR}/include PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(QUENTAR PRIVATE QUENTAR_BUILDING WIN32_LEAN_AND_MEAN)
 target_link_libraries(QUENTAR PRIVATE wlanapi rpcrt4)
