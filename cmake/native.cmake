@@ -1,6 +1,5 @@
 # The same core on the simulated machine: libquentar.so for hosts, a static copy with every
 # internal symbol for the tests, the simulated machine itself, the tool and the tests.
-include(CTest)
 option(QUENTAR_FUZZ "Build the libFuzzer targets (clang) in place of the unit tests" OFF)
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -27,3 +27,7 @@ install(FILES ${QUENTAR_DEF} ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a DESTIN
 if(EXISTS ${PROJECT_SOURCE_DIR}/win/CMakeLists.txt)
     add_subdirectory(win)
 endif()
+
+if(BUILD_TESTING)
+    add_test(NAME win32_exports COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-exports.sh $<TARGET_FILE:QUENTAR>)
+endif()
