@@ -1,6 +1,5 @@
 # The same core on the simulated machine: libquentar.so for hosts, a static copy with every
 # internal symbol for the tests, the simulated machine itself, the tool and the tests.
-include(CTest)
 option(QUENTAR_FUZZ "Build the libFuzzer targets (clang) in place of the unit tests" OFF)
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
@@ -19,7 +18,7 @@ add_library(quentar_sim SHARED
 target_include_directories(quentar_sim PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/sim/native
     ${PROJECT_SOURCE_DIR}/sim/model)
 
-add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES})
+add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES} src/frame/constructor.cpp)
 target_include_directories(quentar_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 set_target_properties(quentar_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 

@@ -2,7 +2,10 @@
 set(QUENTAR_DEF ${PROJECT_SOURCE_DIR}/src/frame/QUENTAR.def)
 set(QUENTAR_MINGW_DEF ${PROJECT_SOURCE_DIR}/src/frame/QUENTAR-mingw.def)
 
-add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES} src/platform/c_runtime.cpp)
+# The constructor is written in assembly: its export follows Microsoft's convention, not GCC's.
+enable_language(ASM)
+add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES} src/frame/constructor_win32.S
+    src/platform/c_runtime.cpp)
 target_include_directories(QUENTAR PUBLIC ${PROJECT_SOURCE_DIR}/include PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(QUENTAR PRIVATE QUENTAR_BUILDING WIN32_LEAN_AND_MEAN)
 target_link_libraries(QUENTAR PRIVATE wlanapi rpcrt4)
@@ -24,4 +27,8 @@ install(FILES ${QUENTAR_DEF} ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a DESTIN
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/win/CMakeLists.txt)
     add_subdirectory(win)
+endif()
+
+if(BUILD_TESTING)
+    add_test(NAME win32_exports COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-exports.sh $<TARGET_FILE:QUENTAR>)
 endif()

@@ -1,37 +1,66 @@
 #!/usr/bin/env bash
-# The conformance suite of QUENTAR.dll under Wine: a fresh 32-bit prefix inside the build tree, the
-# host, the DLL, the simulated wlanapi.dll and the simulated adapter driver in one folder of its C:
-# drive, and the host run there. The host installs and starts the driver services itself, since a
-# prefix's services stop when its last program exits. Exits non-zero on any failed case.
-# Usage: test-wine.sh [build-dir]   (default build/win32, after `cmake --build --preset win32`)
+# The win32 programs under Wine: a fresh 32-bit prefix inside the build tree, the hosts, the DLL, the
+# simulated wlanapi.dll and the simulated adapter driver in one folder of its C: drive, and the hosts
+# run there. The conformance host installs and starts the driver services itself, since a prefix's
+# services stop when its last program exits.
+#
+# Usage: test-wine.sh [build-dir]               the whole run: a fresh prefix, the link check, the
+#                                               conformance suite (default build/win32, after
+#                                               `cmake --build --preset win32`); exits non-zero on any failure
+#        test-wine.sh prefix build-dir          one step: a fresh prefix with the programs in place
+#        test-wine.sh run build-dir program     one step: run one program of that folder in the prefix
+#        test-wine.sh stop build-dir            one step: stop the prefix's wineserver
+# `ctest --preset win32` runs the steps as tests that share one prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/win32}
 
-export WINEPREFIX="$PWD/$build/wine-prefix"
+programs=(link_check.exe conformance.exe)
+files=("${programs[@]}" QUENTAR.dll wlanapi.dll quentar_adapter.sys)
+
+case "${1:-}" in
+  prefix | run | stop) step=$1; build=${2:?usage: test-wine.sh $1 build-dir}; shift 2 ;;
+  *) step=all; build=${1:-build/win32} ;;
+esac
+
+export WINEPREFIX="$(realpath -m "$build")/wine-prefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=
-
-for file in conformance.exe link_check.exe QUENTAR.dll wlanapi.dll quentar_adapter.sys; do
-  [ -f "$build/conformance/$file" ] || { echo "test-wine: $build/conformance/$file is missing" >&2; exit 1; }
-done
-
-rm -rf "$WINEPREFIX"
-echo "creating the Wine prefix $WINEPREFIX"
-timeout 300 wineboot -i
-timeout 60 wineserver -w
-
 folder="$WINEPREFIX/drive_c/quentar"
-mkdir -p "$folder"
-cp "$build"/conformance/{conformance.exe,link_check.exe,QUENTAR.dll,wlanapi.dll,quentar_adapter.sys} "$folder/"
 
-status=0
-(cd "$folder" && timeout 120 wine 'C:\quentar\link_check.exe') || status=$?
-(cd "$folder" && timeout 600 wine 'C:\quentar\conformance.exe') || status=$?
-timeout 60 wineserver -k || true
-if [ "$status" -ne 0 ]; then
-  echo "test-wine: the conformance suite failed (exit status $status)" >&2
-fi
-exit "$status"
+make_prefix() {
+  local file
+  for file in "${files[@]}"; do
+    [ -f "$build/conformance/$file" ] || { echo "test-wine: $build/conformance/$file is missing" >&2; exit 1; }
+  done
+  rm -rf "$WINEPREFIX"
+  echo "creating the Wine prefix $WINEPREFIX"
+  timeout 300 wineboot -i
+  timeout 60 wineserver -w
+  mkdir -p "$folder"
+  for file in "${files[@]}"; do cp "$build/conformance/$file" "$folder/"; done
+}
+
+run_program() {
+  (cd "$folder" && timeout 600 wine "C:\\quentar\\$1")
+}
+
+stop_prefix() {
+  timeout 60 wineserver -k || true
+}
+
+case "$step" in
+  prefix) make_prefix ;;
+  run) run_program "${1:?usage: test-wine.sh run build-dir program}" ;;
+  stop) stop_prefix ;;
+  all)
+    make_prefix
+    status=0
+    for program in "${programs[@]}"; do
+      run_program "$program" || { status=$?; echo "test-wine: $program failed (exit status $status)" >&2; }
+    done
+    stop_prefix
+    exit "$status"
+    ;;
+esac

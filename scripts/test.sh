@@ -1,24 +1,15 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under the address and undefined-behaviour
-# sanitizers, the fuzz targets for a bounded run, the win32 build with its export-table check, and
-# the conformance suite of the real QUENTAR.dll under Wine.
+# sanitizers, the fuzz targets for a bounded run, and on the win32 build the export-table check, the
+# MinGW link check and the conformance suite of the real QUENTAR.dll under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh all
-jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 
-for preset in native native-sanitize native-fuzz; do
+for preset in native native-sanitize native-fuzz win32; do
   echo "== $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset"
 done
-
-echo "== win32"
-cmake --preset win32
-cmake --build --preset win32
-bash scripts/check-exports.sh build/win32/QUENTAR.dll
-
-echo "== wine"
-bash scripts/test-wine.sh build/win32

@@ -10,8 +10,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 
 int nQUENTAR = 1;
 
-CQUENTAR::CQUENTAR(void) {}
-
 CQUENTAR &CQUENTAR::operator=(const CQUENTAR &)
 {
     return *this;
