@@ -30,6 +30,8 @@ cp "$build"/conformance/{conformance.exe,link_check.exe,QUENTAR.dll,wlanapi.dll,
 status=0
 (cd "$folder" && timeout 120 wine 'C:\quentar\link_check.exe') || status=$?
 (cd "$folder" && timeout 600 wine 'C:\quentar\conformance.exe') || status=$?
+# One run of the performance report, so that it keeps working; scripts/bench.sh takes the figures.
+(cd "$folder" && timeout 120 wine 'C:\quentar\conformance.exe' --performance 1) || status=$?
 timeout 60 wineserver -k || true
 if [ "$status" -ne 0 ]; then
   echo "test-wine: the conformance suite failed (exit status $status)" >&2
