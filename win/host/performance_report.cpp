@@ -5,6 +5,7 @@
 #include <wlanapi.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,19 +27,21 @@ namespace cc = connect_cases;
 namespace {
 
 // What a timed import is, for the breakdown of the time spent outside the library.
-enum class Kind { List, OpenClose, Request, Debug, Wait, Wlan, Rpc, Count };
+enum class Kind { List, OpenClose, Request, Debug, Wait, Wlan, Rpc, Output, Count };
 constexpr int KindCount = static_cast<int>(Kind::Count);
 const char *const KindNames[KindCount] = {"device list", "open and close", "driver requests", "debugger output",
-                                          "Sleep", "wireless LAN API", "GUID text"};
+                                          "Sleep", "wireless LAN API", "GUID text",
+                                          "standard output"};
 
 struct Slot {
     void *real = nullptr;
     Kind kind = Kind::Count;
 };
 
-constexpr int MaxImports = 16;
+constexpr int MaxImports = 20;
 Slot slots[MaxImports];
 LONGLONG inside[KindCount];
+int calls[KindCount];
 
 LONGLONG Now()
 {
@@ -54,7 +57,22 @@ double Milliseconds(LONGLONG ticks)
     return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
 }
 
-// The import in slot Index, timed: every one the library makes here is stdcall.
+// Adds the time from its making to its end to the kind of the import in slot Index.
+template <int Index>
+struct Clock {
+    Clock() = default;
+    Clock(const Clock &) = delete;
+    Clock &operator=(const Clock &) = delete;
+    ~Clock()
+    {
+        const int kind = static_cast<int>(slots[Index].kind);
+        inside[kind] += Now() - start;
+        ++calls[kind];
+    }
+    LONGLONG start = Now();
+};
+
+// The import in slot Index, timed, in either calling convention the library's imports use.
 template <int Index, typename Function>
 struct Timed;
 
@@ -62,13 +80,26 @@ template <int Index, typename Result, typename... Arguments>
 struct Timed<Index, Result(WINAPI *)(Arguments...)> {
     static Result WINAPI Call(Arguments... arguments)
     {
-        struct Clock {
-            LONGLONG start = Now();
-            ~Clock() { inside[static_cast<int>(slots[Index].kind)] += Now() - start; }
-        } clock;
+        Clock<Index> clock;
         return reinterpret_cast<Result(WINAPI *)(Arguments...)>(slots[Index].real)(arguments...);
     }
 };
+
+template <int Index, typename Result, typename... Arguments>
+struct Timed<Index, Result (*)(Arguments...)> {
+    static Result Call(Arguments... arguments)
+    {
+        Clock<Index> clock;
+        return reinterpret_cast<Result (*)(Arguments...)>(slots[Index].real)(arguments...);
+    }
+};
+
+// The C runtime's output functions as the library's printf reaches them (the runtime declares
+// them with an explicit calling convention, which a template argument would drop).
+using VfprintfFunction = int (*)(FILE *, const char *, va_list);
+using FwriteFunction = size_t (*)(const void *, size_t, size_t, FILE *);
+using FputsFunction = int (*)(const char *, FILE *);
+using FputcFunction = int (*)(int, FILE *);
 
 struct TimedImport {
     int index;
@@ -76,10 +107,13 @@ struct TimedImport {
     const char *function;
     Kind kind;
     void *wrapper;
+    bool required; // the output functions depend on how the runtime's printf is built
 };
 
 #define QUENTAR_TIMED(index, dll, function, kind) \
-    {index, dll, #function, kind, reinterpret_cast<void *>(&Timed<index, decltype(&function)>::Call)}
+    {index, dll, #function, kind, reinterpret_cast<void *>(&Timed<index, decltype(&function)>::Call), true}
+#define QUENTAR_TIMED_OUTPUT(index, function, type) \
+    {index, "msvcrt.dll", #function, Kind::Output, reinterpret_cast<void *>(&Timed<index, type>::Call), false}
 
 const TimedImport TimedImports[] = {
     QUENTAR_TIMED(0, "KERNEL32.dll", QueryDosDeviceA, Kind::List),
@@ -98,9 +132,14 @@ const TimedImport TimedImports[] = {
     QUENTAR_TIMED(13, "RPCRT4.dll", UuidToStringA, Kind::Rpc),
     QUENTAR_TIMED(14, "RPCRT4.dll", RpcStringFreeA, Kind::Rpc),
     QUENTAR_TIMED(15, "RPCRT4.dll", UuidFromStringA, Kind::Rpc),
+    QUENTAR_TIMED_OUTPUT(16, vfprintf, VfprintfFunction),
+    QUENTAR_TIMED_OUTPUT(17, fwrite, FwriteFunction),
+    QUENTAR_TIMED_OUTPUT(18, fputs, FputsFunction),
+    QUENTAR_TIMED_OUTPUT(19, fputc, FputcFunction),
 };
 
 #undef QUENTAR_TIMED
+#undef QUENTAR_TIMED_OUTPUT
 
 // Outermost on the library's imports, so that whatever else wraps them counts as outside the library.
 bool TimeImports(HMODULE quentar, std::string *why)
@@ -112,7 +151,8 @@ bool TimeImports(HMODULE quentar, std::string *why)
             return false;
         }
         slots[timed.index].kind = timed.kind;
-        if (!ReplaceImport(quentar, timed.dll, timed.function, timed.wrapper, &slots[timed.index].real)) {
+        if (!ReplaceImport(quentar, timed.dll, timed.function, timed.wrapper, &slots[timed.index].real) &&
+            timed.required) {
             *why = std::string("import of ") + timed.function;
             return false;
         }
@@ -123,6 +163,7 @@ bool TimeImports(HMODULE quentar, std::string *why)
 struct Run {
     double wallMs;
     double insideMs[KindCount];
+    int calls[KindCount];
     double InsideMs() const
     {
         double sum = 0;
@@ -136,12 +177,15 @@ template <typename Call>
 Run TimeRun(Call &&call)
 {
     std::fill(inside, inside + KindCount, 0);
+    std::fill(calls, calls + KindCount, 0);
     StartRecording();
     const LONGLONG start = Now();
     call();
-    Run run{Milliseconds(Now() - start), {}};
-    for (int kind = 0; kind < KindCount; ++kind)
+    Run run{Milliseconds(Now() - start), {}, {}};
+    for (int kind = 0; kind < KindCount; ++kind) {
         run.insideMs[kind] = Milliseconds(inside[kind]);
+        run.calls[kind] = calls[kind];
+    }
     return run;
 }
 
@@ -167,16 +211,27 @@ std::string Text(const Spread &spread, int decimals)
     return text;
 }
 
-// Wall time, the time inside the imports by kind (those that took any), and the library's own share.
-void PrintRuns(const std::string &what, const std::vector<Run> &runs, const std::string &waits)
+// Wall time and how far it goes beyond the waits; the time inside the imports by kind, with the
+// median cost of one call; and the library's own share, the wall time less all of those.
+void PrintRuns(const std::string &what, const std::vector<Run> &runs, std::uint32_t waitsMs)
 {
+    const Spread wall = SpreadOf(runs, [](const Run &r) { return r.wallMs; });
+    const Spread over = SpreadOf(runs, [waitsMs](const Run &r) { return r.wallMs - waitsMs; });
     std::printf("%s\n", what.c_str());
-    std::printf("  wall time            %s%s\n", Text(SpreadOf(runs, [](const Run &r) { return r.wallMs; }), 3).c_str(),
-                waits.c_str());
+    std::printf("  wall time            %s (waits %u ms)\n", Text(wall, 3).c_str(), static_cast<unsigned>(waitsMs));
+    if (waitsMs != 0)
+        std::printf("  beyond the waits     %s (%.1f %% of the waits, median)\n", Text(over, 3).c_str(),
+                    100.0 * over.median / waitsMs);
     for (int kind = 0; kind < KindCount; ++kind) {
+        const int count = runs.front().calls[kind];
+        if (count == 0)
+            continue;
         const Spread spread = SpreadOf(runs, [kind](const Run &r) { return r.insideMs[kind]; });
-        if (spread.median > 0)
-            std::printf("  %-20s %s\n", KindNames[kind], Text(spread, 3).c_str());
+        // A wait's own length is not the runtime's cost: what it adds is the time beyond it.
+        const bool wait = kind == static_cast<int>(Kind::Wait);
+        std::printf("  %-20s %s (%d %s, %.3f ms each%s)\n", KindNames[kind], Text(spread, 3).c_str(), count,
+                    count == 1 ? "call" : "calls", (wait ? spread.median - waitsMs : spread.median) / count,
+                    wait ? " beyond its wait" : "");
     }
     std::printf("  library's own share  %s\n",
                 Text(SpreadOf(runs, [](const Run &r) { return r.wallMs - r.InsideMs(); }), 4).c_str());
@@ -218,7 +273,7 @@ bool ReportMeasurements(quentar_dll::Library *library, int runs)
             }
         }
         if (static_cast<int>(measured.size()) == runs)
-            PrintRuns(what, measured, " (waits " + std::to_string(procedure.totalWait) + " ms)");
+            PrintRuns(what, measured, procedure.totalWait);
     }
     return all;
 }
@@ -249,7 +304,7 @@ bool ReportConnect(quentar_dll::Library *library, int runs)
             return false;
         }
     }
-    PrintRuns(what, measured, " (waits 0 ms)");
+    PrintRuns(what, measured, 0);
     return true;
 }
 
