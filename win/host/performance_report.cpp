@@ -29,9 +29,8 @@ namespace {
 // What a timed import is, for the breakdown of the time spent outside the library.
 enum class Kind { List, OpenClose, Request, Debug, Wait, Wlan, Rpc, Output, Count };
 constexpr int KindCount = static_cast<int>(Kind::Count);
-const char *const KindNames[KindCount] = {"device list", "open and close", "driver requests", "debugger output",
-                                          "Sleep", "wireless LAN API", "GUID text",
-                                          "standard output"};
+const char *const KindNames[KindCount] = {"device list", "open and close",   "driver requests", "debugger output",
+                                          "Sleep",       "wireless LAN API", "GUID text",       "standard output"};
 
 struct Slot {
     void *real = nullptr;
