@@ -30,6 +30,8 @@ int main(int argc, char **argv)
         return RunSystemWlanChild();
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], PerformanceOption) == 0)
         return RunPerformanceReport(argc == 3 ? std::atoi(argv[2]) : DefaultPerformanceRuns);
+    if (argc == 4 && std::strcmp(argv[1], PerformanceChildRole) == 0)
+        return RunPerformanceChild(std::atoi(argv[2]), static_cast<std::uint16_t>(std::strtoul(argv[3], nullptr, 0)));
 
     quentar_dll::Library library;
     std::string why;

@@ -12,6 +12,7 @@
 
 #include "adapters.h"
 #include "capture.h"
+#include "debugger.h"
 #include "cases/connect_cases.h"
 #include "cases/connect_scenario.h"
 #include "cases/measurement_cases.h"
@@ -19,6 +20,7 @@
 #include "library.h"
 #include "measurement_fixture.h"
 #include "recorder.h"
+#include "suite.h"
 #include "wlan_control.h"
 
 namespace mc = measurement_cases;
@@ -212,15 +214,16 @@ std::string Text(const Spread &spread, int decimals)
 
 // Wall time and how far it goes beyond the waits; the time inside the imports by kind, with the
 // median cost of one call; and the library's own share, the wall time less all of those.
-void PrintRuns(const std::string &what, const std::vector<Run> &runs, std::uint32_t waitsMs)
+void PrintRuns(std::FILE *to, const std::string &what, const std::vector<Run> &runs, std::uint32_t waitsMs)
 {
     const Spread wall = SpreadOf(runs, [](const Run &r) { return r.wallMs; });
     const Spread over = SpreadOf(runs, [waitsMs](const Run &r) { return r.wallMs - waitsMs; });
-    std::printf("%s\n", what.c_str());
-    std::printf("  wall time            %s (waits %u ms)\n", Text(wall, 3).c_str(), static_cast<unsigned>(waitsMs));
+    std::fprintf(to, "%s\n", what.c_str());
+    std::fprintf(to, "  wall time            %s (waits %u ms)\n", Text(wall, 3).c_str(),
+                 static_cast<unsigned>(waitsMs));
     if (waitsMs != 0)
-        std::printf("  beyond the waits     %s (%.1f %% of the waits, median)\n", Text(over, 3).c_str(),
-                    100.0 * over.median / waitsMs);
+        std::fprintf(to, "  beyond the waits     %s (%.1f %% of the waits, median)\n", Text(over, 3).c_str(),
+                     100.0 * over.median / waitsMs);
     for (int kind = 0; kind < KindCount; ++kind) {
         const int count = runs.front().calls[kind];
         if (count == 0)
@@ -228,12 +231,12 @@ void PrintRuns(const std::string &what, const std::vector<Run> &runs, std::uint3
         const Spread spread = SpreadOf(runs, [kind](const Run &r) { return r.insideMs[kind]; });
         // A wait's own length is not the runtime's cost: what it adds is the time beyond it.
         const bool wait = kind == static_cast<int>(Kind::Wait);
-        std::printf("  %-20s %s (%d %s, %.3f ms each%s)\n", KindNames[kind], Text(spread, 3).c_str(), count,
-                    count == 1 ? "call" : "calls", (wait ? spread.median - waitsMs : spread.median) / count,
-                    wait ? " beyond its wait" : "");
+        std::fprintf(to, "  %-20s %s (%d %s, %.3f ms each%s)\n", KindNames[kind], Text(spread, 3).c_str(), count,
+                     count == 1 ? "call" : "calls", (wait ? spread.median - waitsMs : spread.median) / count,
+                     wait ? " beyond its wait" : "");
     }
-    std::printf("  library's own share  %s\n",
-                Text(SpreadOf(runs, [](const Run &r) { return r.wallMs - r.InsideMs(); }), 4).c_str());
+    std::fprintf(to, "  library's own share  %s\n",
+                 Text(SpreadOf(runs, [](const Run &r) { return r.wallMs - r.InsideMs(); }), 4).c_str());
 }
 
 // The first row of the shared table that measures the device with answers.
@@ -246,9 +249,55 @@ const mc::MeasurementCase *RowFor(std::uint16_t deviceId)
     return nullptr;
 }
 
+constexpr std::uint16_t Atheros = 0x168C;
+constexpr char DebuggedReportFile[] = "performance-debugged.txt";
+
+const mc::DeviceProcedure *ProcedureOf(std::uint16_t deviceId)
+{
+    for (const mc::DeviceProcedure &procedure : mc::DeviceProcedures) {
+        if (procedure.deviceId == deviceId)
+            return &procedure;
+    }
+    return nullptr;
+}
+
+// `runs` measurements on the adapter that is running for `row`, and their figures; false, with a
+// line saying why, when one measured another value than the row's.
+bool MeasureRuns(std::FILE *to, quentar_dll::Library *library, const mc::DeviceProcedure &procedure,
+                 const mc::MeasurementCase &row, int runs, const std::string &what)
+{
+    std::vector<Run> measured;
+    for (int i = 0; i < runs; ++i) {
+        int value = 0;
+        measured.push_back(TimeRun([&] { library->GetAntRSSI(row.antenna, &value); }));
+        if (value != row.expectedResult) {
+            std::fprintf(to, "%s: not measured: expected %d, got %d\n", what.c_str(), row.expectedResult, value);
+            return false;
+        }
+    }
+    PrintRuns(to, what, measured, procedure.totalWait);
+    return true;
+}
+
+// The same measurements in a child process that this host debugs, reading every trace line as a
+// debugger does; the child writes its figures to a file, which is printed here.
+bool MeasureDebugged(const mc::DeviceProcedure &procedure, int runs, const std::string &what)
+{
+    const std::string file = HostFolder() + DebuggedReportFile;
+    DeleteFileA(file.c_str());
+    const Debugged debugged = RunUnderDebugger("\"" + HostPath() + "\" " + PerformanceChildRole + " " +
+                                               std::to_string(runs) + " " + std::to_string(procedure.deviceId));
+    std::printf("%s", ReadFileBytes(file).c_str());
+    if (!debugged.ran || debugged.exitCode != 0) {
+        std::printf("%s with a debugger: not measured: %s\n", what.c_str(),
+                    debugged.ran ? "the child failed" : debugged.why.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool ReportMeasurements(quentar_dll::Library *library, int runs)
 {
-    constexpr std::uint16_t Atheros = 0x168C;
     bool all = true;
     for (const mc::DeviceProcedure &procedure : mc::DeviceProcedures) {
         char what[64];
@@ -261,18 +310,9 @@ bool ReportMeasurements(quentar_dll::Library *library, int runs)
             all = false;
             continue;
         }
-        std::vector<Run> measured;
-        for (int i = 0; i < runs; ++i) {
-            int value = 0;
-            measured.push_back(TimeRun([&] { library->GetAntRSSI(row->antenna, &value); }));
-            if (value != row->expectedResult) {
-                std::printf("%s: not measured: expected %d, got %d\n", what, row->expectedResult, value);
-                all = false;
-                break;
-            }
-        }
-        if (static_cast<int>(measured.size()) == runs)
-            PrintRuns(what, measured, procedure.totalWait);
+        all = MeasureRuns(stdout, library, procedure, *row, runs, what) && all;
+        if (procedure.traceLines != 0)
+            all = MeasureDebugged(procedure, runs, what) && all;
     }
     return all;
 }
@@ -303,7 +343,7 @@ bool ReportConnect(quentar_dll::Library *library, int runs)
             return false;
         }
     }
-    PrintRuns(what, measured, 0);
+    PrintRuns(stdout, what, measured, 0);
     return true;
 }
 
@@ -324,5 +364,25 @@ int RunPerformanceReport(int runs)
     std::fflush(stdout);
     quentar_dll::Unload(&library);
     RemoveAdapterServices();
+    return all ? 0 : 1;
+}
+
+int RunPerformanceChild(int runs, std::uint16_t deviceId)
+{
+    quentar_dll::Library library;
+    std::string why;
+    const mc::DeviceProcedure *procedure = ProcedureOf(deviceId);
+    const mc::MeasurementCase *row = RowFor(deviceId);
+    std::FILE *to = std::fopen((HostFolder() + DebuggedReportFile).c_str(), "wb");
+    bool all = to != nullptr && procedure != nullptr && row != nullptr && runs >= 1 &&
+               quentar_dll::Load(&library, &why) && TimeImports(library.module, &why);
+    if (all) {
+        char what[96];
+        std::snprintf(what, sizeof what, "GetAntRSSI on device 0x%04X with a debugger reading its output", deviceId);
+        all = MeasureRuns(to, &library, *procedure, *row, runs, what);
+    }
+    if (to != nullptr)
+        std::fclose(to);
+    quentar_dll::Unload(&library);
     return all ? 0 : 1;
 }

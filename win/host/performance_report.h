@@ -5,10 +5,17 @@
 #ifndef QUENTAR_WIN_PERFORMANCE_REPORT_H
 #define QUENTAR_WIN_PERFORMANCE_REPORT_H
 
+#include <cstdint>
+
 constexpr char PerformanceOption[] = "--performance";
 constexpr int DefaultPerformanceRuns = 5;
 
 // Loads the library, prints the figures of `runs` calls each; exit status 0 when every figure was taken.
 int RunPerformanceReport(int runs);
+
+// The child role of the report: the measurements of one device, run while the parent debugs this
+// process; the figures go to a file in the host's folder, which the parent prints.
+constexpr char PerformanceChildRole[] = "performance-child";
+int RunPerformanceChild(int runs, std::uint16_t deviceId);
 
 #endif
