@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -373,16 +374,15 @@ int RunPerformanceChild(int runs, std::uint16_t deviceId)
     std::string why;
     const mc::DeviceProcedure *procedure = ProcedureOf(deviceId);
     const mc::MeasurementCase *row = RowFor(deviceId);
-    std::FILE *to = std::fopen((HostFolder() + DebuggedReportFile).c_str(), "wb");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> to(
+        std::fopen((HostFolder() + DebuggedReportFile).c_str(), "wb"), std::fclose);
     bool all = to != nullptr && procedure != nullptr && row != nullptr && runs >= 1 &&
                quentar_dll::Load(&library, &why) && TimeImports(library.module, &why);
     if (all) {
         char what[96];
         std::snprintf(what, sizeof what, "GetAntRSSI on device 0x%04X with a debugger reading its output", deviceId);
-        all = MeasureRuns(to, &library, *procedure, *row, runs, what);
+        all = MeasureRuns(to.get(), &library, *procedure, *row, runs, what);
     }
-    if (to != nullptr)
-        std::fclose(to);
     quentar_dll::Unload(&library);
     return all ? 0 : 1;
 }
