@@ -37,6 +37,9 @@ target_include_directories(quentar_internal PUBLIC ${PROJECT_SOURCE_DIR}/include
 target_link_libraries(quentar_internal PUBLIC quentar_sim)
 
 add_subdirectory(tools)
+if(NOT QUENTAR_FUZZ)
+    add_subdirectory(bench)
+endif()
 if(QUENTAR_FUZZ)
     add_subdirectory(tests/fuzz)
 elseif(BUILD_TESTING)

@@ -8,7 +8,8 @@
 #                                               conformance suite (default build/win32, after
 #                                               `cmake --build --preset win32`); exits non-zero on any failure
 #        test-wine.sh prefix build-dir          one step: a fresh prefix with the programs in place
-#        test-wine.sh run build-dir program     one step: run one program of that folder in the prefix
+#        test-wine.sh run build-dir program [argument...]
+#                                               one step: run one program of that folder in the prefix
 #        test-wine.sh stop build-dir            one step: stop the prefix's wineserver
 # `ctest --preset win32` runs the steps as tests that share one prefix.
 set -euo pipefail
@@ -43,7 +44,9 @@ make_prefix() {
 }
 
 run_program() {
-  (cd "$folder" && timeout 600 wine "C:\\quentar\\$1")
+  local program=$1
+  shift
+  (cd "$folder" && timeout 600 wine "C:\\quentar\\$program" "$@")
 }
 
 stop_prefix() {
@@ -52,7 +55,7 @@ stop_prefix() {
 
 case "$step" in
   prefix) make_prefix ;;
-  run) run_program "${1:?usage: test-wine.sh run build-dir program}" ;;
+  run) run_program "${1:?usage: test-wine.sh run build-dir program [argument...]}" "${@:2}" ;;
   stop) stop_prefix ;;
   all)
     make_prefix
@@ -60,6 +63,8 @@ case "$step" in
     for program in "${programs[@]}"; do
       run_program "$program" || { status=$?; echo "test-wine: $program failed (exit status $status)" >&2; }
     done
+    # One run of the performance report, so that it keeps working; scripts/bench.sh takes the figures.
+    run_program conformance.exe --performance 1 || { status=$?; echo "test-wine: the performance report failed" >&2; }
     stop_prefix
     exit "$status"
     ;;

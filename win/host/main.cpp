@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adapters.h"
+#include "performance_report.h"
 #include "report.h"
 #include "suite.h"
 
@@ -27,6 +28,10 @@ int main(int argc, char **argv)
         return RunTraceChild(static_cast<unsigned short>(std::strtoul(argv[2], nullptr, 0)));
     if (argc == 2 && std::strcmp(argv[1], SystemWlanChildRole) == 0)
         return RunSystemWlanChild();
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], PerformanceOption) == 0)
+        return RunPerformanceReport(argc == 3 ? std::atoi(argv[2]) : DefaultPerformanceRuns);
+    if (argc == 4 && std::strcmp(argv[1], PerformanceChildRole) == 0)
+        return RunPerformanceChild(std::atoi(argv[2]), static_cast<std::uint16_t>(std::strtoul(argv[3], nullptr, 0)));
 
     TestSystemApiContract();
     quentar_dll::Library library;

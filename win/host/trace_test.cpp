@@ -7,6 +7,7 @@
 #include "adapters.h"
 #include "cases/measurement_cases.h"
 #include "cases/measurement_expect.h"
+#include "debugger.h"
 #include "measurement_fixture.h"
 #include "pci_device_name.h"
 #include "report.h"
@@ -17,13 +18,6 @@ namespace mc = measurement_cases;
 namespace {
 
 constexpr DWORD DebugEventTimeoutMs = 30000;
-
-struct Debugged {
-    bool ran = false;
-    std::string why;
-    DWORD exitCode = 0;
-    std::vector<std::string> lines;
-};
 
 std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info)
 {
@@ -36,6 +30,8 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info
         text.pop_back();
     return text;
 }
+
+} // namespace
 
 Debugged RunUnderDebugger(const std::string &commandLine)
 {
@@ -88,6 +84,8 @@ Debugged RunUnderDebugger(const std::string &commandLine)
     CloseHandle(process.hProcess);
     return debugged;
 }
+
+namespace {
 
 std::string Joined(const std::vector<std::string> &lines)
 {

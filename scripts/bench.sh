@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The benchmarks: the native ones on the simulated machine (the library's own time, with the time
+# inside the simulated platform calls counted apart), then the figures of the real QUENTAR.dll under
+# Wine, taken by the conformance host in a prefix of its own under build/win32/bench-prefix.
+# Usage: bench.sh [runs under Wine, default 5] [arguments for quentar_bench ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+shift || true
+
+bash scripts/install-deps.sh all
+for preset in native win32; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done
+
+echo "== native ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'))"
+build/native/bench/quentar_bench "$@"
+
+echo "== wine"
+build=build/win32
+export WINEPREFIX="$PWD/$build/bench-prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY=
+[ -d "$WINEPREFIX" ] || { timeout 300 wineboot -i; timeout 60 wineserver -w; }
+folder="$WINEPREFIX/drive_c/quentar"
+mkdir -p "$folder"
+cp "$build"/conformance/{conformance.exe,QUENTAR.dll,wlanapi.dll,quentar_adapter.sys} "$folder/"
+status=0
+(cd "$folder" && timeout 600 wine 'C:\quentar\conformance.exe' --performance "$runs") || status=$?
+timeout 60 wineserver -k || true
+exit "$status"
