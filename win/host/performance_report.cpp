@@ -20,6 +20,7 @@
 #include "import_patch.h"
 #include "library.h"
 #include "measurement_fixture.h"
+#include "pci_device_name.h"
 #include "recorder.h"
 #include "suite.h"
 #include "wlan_control.h"
@@ -250,17 +251,7 @@ const mc::MeasurementCase *RowFor(std::uint16_t deviceId)
     return nullptr;
 }
 
-constexpr std::uint16_t Atheros = 0x168C;
 constexpr char DebuggedReportFile[] = "performance-debugged.txt";
-
-const mc::DeviceProcedure *ProcedureOf(std::uint16_t deviceId)
-{
-    for (const mc::DeviceProcedure &procedure : mc::DeviceProcedures) {
-        if (procedure.deviceId == deviceId)
-            return &procedure;
-    }
-    return nullptr;
-}
 
 // `runs` measurements on the adapter that is running for `row`, and their figures; false, with a
 // line saying why, when one measured another value than the row's.
@@ -306,7 +297,7 @@ bool ReportMeasurements(quentar_dll::Library *library, int runs)
         const mc::MeasurementCase *row = RowFor(procedure.deviceId);
         RunningAdapters adapters;
         std::string why = "no row of the measurement table";
-        if (row == nullptr || !adapters.Start({AdapterFor(*row, PciDeviceName(Atheros, row->deviceId))}, &why)) {
+        if (row == nullptr || !adapters.Start({AdapterFor(*row, procedure, sim::PciDeviceName(row->deviceId))}, &why)) {
             std::printf("%s: not measured: %s\n", what, why.c_str());
             all = false;
             continue;
@@ -372,7 +363,7 @@ int RunPerformanceChild(int runs, std::uint16_t deviceId)
 {
     quentar_dll::Library library;
     std::string why;
-    const mc::DeviceProcedure *procedure = ProcedureOf(deviceId);
+    const mc::DeviceProcedure *procedure = mc::ProcedureOf(deviceId);
     const mc::MeasurementCase *row = RowFor(deviceId);
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> to(
         std::fopen((HostFolder() + DebuggedReportFile).c_str(), "wb"), std::fclose);
