@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under the address and undefined-behaviour
 # sanitizers, the fuzz targets for a bounded run, the win32 build with its export-table check, and
-# the conformance suite of the real QUENTAR.dll under Wine.
+# the conformance suite of the real QUENTAR.dll under Wine; then the release, its hosts and a second
+# build of it compared byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,8 @@ bash scripts/check-exports.sh build/win32/QUENTAR.dll
 
 echo "== wine"
 bash scripts/test-wine.sh build/win32
+
+echo "== release"
+bash scripts/release.sh
+bash scripts/test-release.sh build/win32
+bash scripts/check-reproducible.sh
