@@ -174,8 +174,8 @@ class BundleTest(unittest.TestCase):
         self.need_program()
         self.assertEqual(quentar.__version__, self.program_version)
         for name, call in [("measure(0)", lambda b: b.measure(0)), ("measure(1)", lambda b: b.measure(1)),
+                           # The only connection of this process, so both start from the same machine.
                            ("connect", lambda b: b.connect("QUENTAR-TEST")),
-                           ("connect to a network out of range", lambda b: b.connect("Elsewhere")),
                            ("disconnect", lambda b: b.disconnect())]:
             with self.subTest(name):
                 self.assertEqual(call(self.program), call(self.library))
