@@ -41,36 +41,45 @@ compare() {
   fi
 }
 
-# The machine libquentar.so serves a host that names no scenario, as the station program reports it
-# (virtual clock, so connections take no time).
+# Natively every host runs on each machine the bundle describes: the one libquentar.so serves when
+# no scenario is named, then each example scenario. What antenna 0 measures and what a connection
+# returns there come from the station program (virtual clock, so connections take no time).
 export QUENTAR_SIM_CLOCK=virtual
 station=$linux/bin/quentar
-if "$station" --version >/dev/null 2>&1; then
-  native_rssi=$("$station" --json rssi --antenna 0 |
-    "$python" -c 'import json, sys; o = json.load(sys.stdin); print(o["rssi_dbm"] if o["adapter_found"] else "untouched")')
-  native_connect=$("$station" --json connect QUENTAR-TEST 2>/dev/null |
-    "$python" -c 'import json, sys; print(json.load(sys.stdin)["returned"])')
-else
-  echo "test-release: $station is not the JSON station program yet: the native hosts expect an empty machine"
-  native_rssi=untouched
-  native_connect=0
-fi
+json_field() {
+  "$python" -c 'import json, sys; o = json.load(sys.stdin); v = o[sys.argv[1]]; print("untouched" if v is None else v)' "$1"
+}
 
-echo "== release: CMake consumer, native"
+echo "== release: native hosts (CMake consumer, C# under Mono, the Python package from its wheel, offline)"
 cmake -S tests/release/consumer -B "$work/consumer-native" -G Ninja -DCMAKE_PREFIX_PATH="$linux" >/dev/null
 cmake --build "$work/consumer-native" >/dev/null
-compare "native consumer" "$(report "$native_rssi" "$native_connect")" \
-  "$("$work/consumer-native/consumer" 2>&1 >/dev/null)"
-
-echo "== release: C# under Mono"
+if cmake -S tests/release/consumer -B "$work/consumer-64" -G Ninja -DCMAKE_PREFIX_PATH="$win" >/dev/null 2>&1; then
+  echo "the 32-bit Windows CMake package: expected a 64-bit build to be refused, got it accepted"
+  failed=1
+fi
 mcs -nologo -warnaserror -out:"$work/QuentarTest.exe" "$linux/csharp/Quentar.cs" tests/release/csharp/QuentarTest.cs
-LD_LIBRARY_PATH="$linux/lib" mono "$work/QuentarTest.exe" "$native_rssi" "$native_connect" || failed=1
-
-echo "== release: Python package from its wheel, offline"
 "$python" -m venv "$work/venv"
 "$work/venv/bin/pip" install --quiet --no-index --no-deps "$linux/python/quentar-$version-py3-none-any.whl"
-QUENTAR_LIBRARY="$linux/lib/libquentar.so" QUENTAR_PROGRAM="$station" QUENTAR_EXPECT_RSSI0="$native_rssi" \
-  "$work/venv/bin/python" -m unittest discover -s bindings/python/tests -t bindings/python/tests || failed=1
+
+for scenario in "" "$linux"/share/quentar/scenarios/*.json; do
+  [ -z "$scenario" ] || [ -f "$scenario" ] || continue
+  machine=${scenario:+scenario $(basename "$scenario")}
+  echo "-- ${machine:-the machine of no scenario}"
+  if [ -n "$scenario" ]; then export QUENTAR_SIM_SCENARIO=$scenario; else unset QUENTAR_SIM_SCENARIO; fi
+  if "$station" --version >/dev/null 2>&1; then
+    rssi=$("$station" --json rssi --antenna 0 | json_field rssi_dbm)
+    connect=$("$station" --json connect QUENTAR-TEST 2>/dev/null | json_field returned)
+  else
+    echo "test-release: $station is not the JSON station program yet: the native hosts expect an empty machine"
+    rssi=untouched
+    connect=0
+  fi
+  compare "native consumer" "$(report "$rssi" "$connect")" "$("$work/consumer-native/consumer" 2>&1 >/dev/null)"
+  LD_LIBRARY_PATH="$linux/lib" mono "$work/QuentarTest.exe" "$rssi" "$connect" || failed=1
+  QUENTAR_LIBRARY="$linux/lib/libquentar.so" QUENTAR_PROGRAM="$station" QUENTAR_EXPECT_RSSI0="$rssi" \
+    "$work/venv/bin/python" -m unittest discover -s bindings/python/tests -t bindings/python/tests || failed=1
+done
+unset QUENTAR_SIM_SCENARIO
 
 echo "== release: hosts of QUENTAR.dll under Wine"
 clang++ --target=i686-pc-windows-msvc -ffreestanding -fno-exceptions -fno-rtti -O1 -Wall -Wextra -Werror \
