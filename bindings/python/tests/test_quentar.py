@@ -4,6 +4,7 @@ quentar, the same results from ctypes and from the child process."""
 import ctypes
 import json
 import os
+import shutil
 import stat
 import sys
 import tempfile
@@ -73,8 +74,12 @@ class FakeProgramTest(unittest.TestCase):
     """The child-process way against a stand-in program that prints a given answer and records its
     arguments."""
 
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder)
+
     def program(self, stdout, status=0, stderr=""):
-        folder = tempfile.mkdtemp()
+        folder = self.folder
         self.arguments = os.path.join(folder, "arguments.json")
         path = os.path.join(folder, "quentar")
         with open(path, "w", encoding="utf-8") as script:
@@ -142,7 +147,7 @@ class FakeProgramTest(unittest.TestCase):
 
     def test_missing_program(self):
         with self.assertRaises(ProgramError):
-            Program(os.path.join(tempfile.mkdtemp(), "none")).measure(0)
+            Program(os.path.join(self.folder, "none")).measure(0)
 
 
 @unittest.skipUnless(os.environ.get("QUENTAR_LIBRARY"), "QUENTAR_LIBRARY names no libquentar.so")
