@@ -14,6 +14,9 @@ python=/usr/bin/python3
 
 bash scripts/install-deps.sh all
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+if [ -n "$(git status --porcelain 2>/dev/null)" ]; then
+  echo "release: the tree has changes that are not committed: these archives are not the commit's" >&2
+fi
 export TZ=UTC LC_ALL=C
 umask 022
 
