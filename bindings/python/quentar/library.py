@@ -4,6 +4,7 @@ import os
 import struct
 import sys
 
+from .program import Program
 from .results import ConnectResult, DisconnectResult, Measurement, evaluate
 
 # GetAntRSSI leaves its result alone when no adapter is found. A value that survives two calls with
@@ -51,9 +52,8 @@ class Library:
     ``program`` (a ``Program``), by default the one that a bundle has beside the library."""
 
     def __init__(self, path=None, program=None, dll=None):
-        self._path = path
         self._dll = dll if dll is not None else load(path)
-        self._program = program
+        self._program = program or Program(_program_beside(path))
 
     def measure(self, antenna):
         """Measures antenna 0 or 1 (about half a second)."""
@@ -77,21 +77,14 @@ class Library:
         return DisconnectResult(self._dll.Wlan_Disconnect())
 
     def status(self):
-        return self._status_program().status()
-
-    def _status_program(self):
-        if self._program is None:
-            from .program import Program
-            self._program = Program(_program_beside(self._path))
-        return self._program
+        return self._program.status()
 
 
 def _program_beside(library_path):
-    """The station program of the bundle the library came from: bin/ holds the DLL and quentar.exe;
-    natively lib/ holds libquentar.so and bin/ the program."""
-    if sys.platform == "win32":
-        folder = os.path.dirname(os.path.abspath(library_path)) if library_path else None
-        return os.path.join(folder, "quentar.exe") if folder else "quentar.exe"
-    if library_path:
-        return os.path.join(os.path.dirname(os.path.abspath(library_path)), os.pardir, "bin", "quentar")
-    return "quentar"
+    """The station program of the bundle the library came from: bin/ holds QUENTAR.dll and
+    quentar.exe; natively lib/ holds libquentar.so and bin/ the program. Without a path, the one on PATH."""
+    name = "quentar.exe" if sys.platform == "win32" else "quentar"
+    if not library_path:
+        return name
+    folder = os.path.dirname(os.path.abspath(library_path))
+    return os.path.join(folder, name) if sys.platform == "win32" else os.path.join(folder, os.pardir, "bin", name)
