@@ -14,16 +14,13 @@ target_link_options(QUENTAR PRIVATE ${QUENTAR_DEF} -static-libgcc -static-libstd
 set_target_properties(QUENTAR PROPERTIES PREFIX "" OUTPUT_NAME QUENTAR IMPORT_PREFIX "" IMPORT_SUFFIX ".linker.a"
     LINK_DEPENDS "${QUENTAR_DEF};${QUENTAR_MINGW_DEF}")
 
-# MinGW hosts link against their own names for the members and the variable.
+# MinGW hosts link against their own names for the members and the variable. dlltool names the
+# archive's members and symbols after the output path: a relative one keeps the build folder out.
 add_custom_command(TARGET QUENTAR POST_BUILD
-    COMMAND ${CMAKE_DLLTOOL} --input-def ${QUENTAR_MINGW_DEF} --dllname QUENTAR.dll
-            --output-lib ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${QUENTAR_MINGW_DEF} --dllname QUENTAR.dll --output-lib libQUENTAR.dll.a
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a
     COMMENT "MinGW import library for QUENTAR.dll")
-
-install(TARGETS QUENTAR RUNTIME DESTINATION bin)
-install(FILES ${PROJECT_SOURCE_DIR}/include/quentar.h DESTINATION include)
-install(FILES ${QUENTAR_DEF} ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a DESTINATION lib)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/win/CMakeLists.txt)
     add_subdirectory(win)

@@ -5,6 +5,9 @@
 #ifndef QUENTAR_H
 #define QUENTAR_H
 
+/* QUENTAR_VERSION, the release as a string such as "1.0.0". */
+#include "quentar_version.h"
+
 #if defined(_WIN32)
 #  if defined(QUENTAR_BUILDING)
 #    define QUENTAR_API

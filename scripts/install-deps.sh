@@ -7,6 +7,8 @@ what=${1:-all}
 native_pkgs=(cmake ninja-build g++ libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev)
 win32_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
 wine_pkgs=(wine wine32:i386 wine64)
+# The release and the hosts that take it: MSVC-ABI linking, the C# declarations, the Python package.
+release_pkgs=(llvm lld mono-mcs mono-runtime python3-venv python3-pip python3-setuptools python3-wheel python3-pefile)
 
 missing=()
 want() {
@@ -19,7 +21,7 @@ want() {
 case "$what" in
   native) want "${native_pkgs[@]}" ;;
   win32)  want "${native_pkgs[@]}" "${win32_pkgs[@]}" ;;
-  all)    want "${native_pkgs[@]}" "${win32_pkgs[@]}" "${wine_pkgs[@]}" ;;
+  all)    want "${native_pkgs[@]}" "${win32_pkgs[@]}" "${wine_pkgs[@]}" "${release_pkgs[@]}" ;;
   *) echo "usage: $0 [native|win32|all]" >&2; exit 2 ;;
 esac
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under the address and undefined-behaviour
 # sanitizers, the fuzz targets for a bounded run, and on the win32 build the export-table check, the
-# MinGW link check and the conformance suite of the real QUENTAR.dll under Wine.
+# MinGW link check and the conformance suite of the real QUENTAR.dll under Wine; then the release,
+# its hosts and a second build of it compared byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +14,8 @@ for preset in native native-sanitize native-fuzz win32; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+echo "== release"
+bash scripts/release.sh
+bash scripts/test-release.sh build/win32
+bash scripts/check-reproducible.sh

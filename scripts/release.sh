@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The release, built from clean build folders of this tree, written into dist/ (or the folder given):
+#   QUENTAR-<version>-win32.zip       QUENTAR.dll, quentar.exe, the import libraries, the header,
+#                                     the CMake package, the Python package, the C# declarations
+#   QUENTAR-<version>-linux-sim.tar.gz the same library and program on the simulated machine
+#   SHA256SUMS                        of both archives; each archive also carries its own
+# What goes in comes from `cmake --install`. Every time stamp is the commit's (SOURCE_DATE_EPOCH),
+# so two runs from the same commit in different folders give the same bytes.
+# Usage: release.sh [output-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
+python=/usr/bin/python3
+
+bash scripts/install-deps.sh all
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+if [ -n "$(git status --porcelain 2>/dev/null)" ]; then
+  echo "release: the tree has changes that are not committed: these archives are not the commit's" >&2
+fi
+export TZ=UTC LC_ALL=C
+umask 022
+
+version=$(sed -n 's/^project(quentar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+work=build/release
+rm -rf build/release-native build/release-win32 "$work"
+mkdir -p "$work"
+
+# stage PRESET NAME: builds the preset's release payload and installs it into $work/NAME.
+stage() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" --target quentar_release
+  cmake --install "build/$1" --prefix "$work/$2" >/dev/null
+}
+stage release-win32 win32
+stage release-native linux-sim
+
+# The wheel, built offline from a copy of the installed package folder (the build leaves files behind).
+cp -r "$work/win32/python" "$work/wheel-source"
+"$python" -m pip wheel --quiet --no-build-isolation --no-deps --no-index -w "$work/wheel" "$work/wheel-source"
+for name in win32 linux-sim; do
+  cp "$work"/wheel/quentar-"$version"-*.whl "$work/$name/python/"
+done
+
+rm -f "$out"/QUENTAR-*.zip "$out"/QUENTAR-*.tar.gz "$out/SHA256SUMS"
+for name in win32 linux-sim; do
+  (cd "$work/$name" && find . -type f ! -name SHA256SUMS -printf '%P\n' | sort | xargs -d '\n' sha256sum > SHA256SUMS)
+done
+"$python" scripts/pack.py "$work/win32" "$out/QUENTAR-$version-win32.zip" "$SOURCE_DATE_EPOCH"
+"$python" scripts/pack.py "$work/linux-sim" "$out/QUENTAR-$version-linux-sim.tar.gz" "$SOURCE_DATE_EPOCH"
+(cd "$out" && sha256sum "QUENTAR-$version-win32.zip" "QUENTAR-$version-linux-sim.tar.gz" > SHA256SUMS && cat SHA256SUMS)
