@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host_machine.h"
+
 namespace sim {
 
 namespace {
@@ -121,6 +123,7 @@ namespace detail {
 
 Call &Record(Call call)
 {
+    ChooseHostMachine();
     Log().push_back(std::move(call));
     return Log().back();
 }

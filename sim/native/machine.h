@@ -81,7 +81,8 @@ void FailDeviceList(bool fail = true);
 std::size_t OpenHandles();
 std::size_t BadCloses();
 
-// One laptop with one 0x002A adapter in a room with a test access point, as the tool shows it.
+// The default laptop (examples/scenarios/default-laptop.json): one 0x002A adapter in a room with a
+// test access point.
 void LoadDefaultMachine();
 
 } // namespace sim
