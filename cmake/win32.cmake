@@ -22,6 +22,8 @@ install(TARGETS QUENTAR RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/include/quentar.h DESTINATION include)
 install(FILES ${QUENTAR_DEF} ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a DESTINATION lib)
 
+add_subdirectory(tools)
+
 if(EXISTS ${PROJECT_SOURCE_DIR}/win/CMakeLists.txt)
     add_subdirectory(win)
 endif()

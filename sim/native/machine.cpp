@@ -98,6 +98,12 @@ Adapter &Adapter::RejectSets(bool reject)
     return *this;
 }
 
+Adapter &Adapter::CycleAnswers(bool cycle)
+{
+    cycle_ = cycle;
+    return *this;
+}
+
 bool Adapter::ServeSet(const std::uint8_t *record, std::uint32_t length, std::uintptr_t address)
 {
     if (rejectSets_ || record == nullptr || length < SetHeaderSize)
@@ -136,6 +142,8 @@ bool Adapter::Serve(std::uint32_t oid, std::uint8_t *output, std::uint32_t outpu
     const Answer &answer = sequence->answers[sequence->next];
     if (sequence->next + 1 < sequence->answers.size())
         ++sequence->next;
+    else if (cycle_)
+        sequence->next = 0;
     const std::size_t written = std::min<std::size_t>(answer.bytes.size(), output != nullptr ? outputLength : 0);
     if (written != 0)
         std::memcpy(output, answer.bytes.data(), written);

@@ -140,7 +140,7 @@ bool ReadAnswerTable(const json &table, const std::string &at, Reader &reader, T
 
 bool ReadAdapter(const json &value, const std::string &at, Reader &reader, std::optional<Adapter> *adapter)
 {
-    if (!reader.Object(value, at, {"device_id", "rejects_sets", "answers", "antenna_answers"}))
+    if (!reader.Object(value, at, {"device_id", "rejects_sets", "cycle_answers", "answers", "antenna_answers"}))
         return false;
     if (!value.contains("device_id"))
         return reader.Fail(at, "an adapter needs its \"device_id\"");
@@ -154,6 +154,11 @@ bool ReadAdapter(const json &value, const std::string &at, Reader &reader, std::
         !reader.Boolean(value["rejects_sets"], Reader::Child(at, "rejects_sets"), &rejects))
         return false;
     made.RejectSets(rejects);
+    bool cycle = false;
+    if (value.contains("cycle_answers") &&
+        !reader.Boolean(value["cycle_answers"], Reader::Child(at, "cycle_answers"), &cycle))
+        return false;
+    made.CycleAnswers(cycle);
     if (value.contains("answers") &&
         !ReadAnswerTable(value["answers"], Reader::Child(at, "answers"), reader,
                          [&](std::uint32_t oid, std::vector<Answer> sequence) { made.Answers(oid, sequence); }))
