@@ -15,6 +15,9 @@ namespace {
 
 using Options = void (*)(CLI::App &command, Arguments *arguments);
 
+constexpr std::int64_t MaxImbalanceDb = 1000;
+constexpr unsigned MaxCount = 1000000000;
+
 struct Command {
     const char *name;
     const char *summary;
@@ -42,7 +45,7 @@ void CheckOptions(CLI::App &command, Arguments *arguments)
         .add_option_function<std::int64_t>(
             "--max-imbalance", [arguments](const std::int64_t &delta) { arguments->maxImbalanceDb = delta; },
             "the largest difference between the antennas, in dB")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(std::int64_t{0}, MaxImbalanceDb))
         ->type_name("DELTA");
 }
 
@@ -53,7 +56,7 @@ void MonitorOptions(CLI::App &command, Arguments *arguments)
         .add_option_function<unsigned>(
             "--count", [arguments](const unsigned &count) { arguments->count = count; },
             "stop after N measurements (default: at Ctrl-C)")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(1u, MaxCount))
         ->type_name("N");
     command.add_option("--csv", arguments->csv, "also write the time and values to FILE, for plotting")
         ->type_name("FILE");
@@ -106,7 +109,7 @@ int Main(int argc, char **argv)
     } catch (const CLI::ParseError &error) {
         std::fprintf(stderr, "quentar: %s\n", error.what());
         const auto parsed = app.get_subcommands();
-        std::fputs((parsed.empty() ? app.help() : parsed.front()->help()).c_str(), stderr);
+        std::fputs((parsed.empty() ? app.help() : parsed.front()->help(app.get_name())).c_str(), stderr);
         return ExitUsage;
     }
 
