@@ -2,6 +2,7 @@
 // system's: the shared service model on the real clock, with every call recorded for the host.
 #include <vector>
 
+#include "scenario_file.h"
 #include "wlan_control.h"
 
 namespace {
@@ -16,6 +17,11 @@ std::vector<wlancontrol::CallRecord> calls;
 
 wlancontrol::CallRecord &Record(wlansim::WlanOp op, PVOID reserved)
 {
+    static bool scenarioChosen = false;
+    if (!scenarioChosen) {
+        scenarioChosen = true;
+        LoadScenarioFromEnvironment(service);
+    }
     wlancontrol::CallRecord call;
     call.op = op;
     call.reservedNull = reserved == nullptr;
