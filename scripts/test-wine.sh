@@ -30,6 +30,13 @@ cp "$build"/conformance/{conformance.exe,link_check.exe,QUENTAR.dll,wlanapi.dll,
 status=0
 (cd "$folder" && timeout 120 wine 'C:\quentar\link_check.exe') || status=$?
 (cd "$folder" && timeout 600 wine 'C:\quentar\conformance.exe') || status=$?
+
+# The station program, quentar.exe, run as a child process by its own test host beside the same doubles.
+for file in station_test.exe quentar.exe; do
+  [ -f "$build/conformance/$file" ] || { echo "test-wine: $build/conformance/$file is missing" >&2; exit 1; }
+  cp "$build/conformance/$file" "$folder/"
+done
+(cd "$folder" && timeout 300 wine 'C:\quentar\station_test.exe') || status=$?
 timeout 60 wineserver -k || true
 if [ "$status" -ne 0 ]; then
   echo "test-wine: the conformance suite failed (exit status $status)" >&2
