@@ -13,9 +13,6 @@ namespace wlansim {
 bool ReadWlanScenario(const scenario_json::json &wlan, const std::string &at, scenario_json::Reader &reader,
                       Scenario *scenario);
 
-// A GUID in the RPC runtime's text form: 8-4-4-4-12 hexadecimal digits, no braces.
-bool GuidFromText(const std::string &text, GUID *guid);
-
 } // namespace wlansim
 
 #endif

@@ -22,12 +22,7 @@ HostRun MeasureInChild(const std::vector<std::string> &environment)
     if (child == 0) {
         const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(errFd, STDERR_FILENO);
-        unsetenv("QUENTAR_SIM_SCENARIO");
-        setenv("QUENTAR_SIM_CLOCK", "virtual", 1);
-        for (const std::string &entry : environment) {
-            const std::size_t equals = entry.find('=');
-            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-        }
+        SetChildEnvironment(environment);
         int result = Untouched;
         GetAntRSSI(0, &result);
         std::ofstream(resultFile) << result;

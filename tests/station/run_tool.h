@@ -45,7 +45,17 @@ inline std::string WriteScratch(const std::string &name, const std::string &text
     return path;
 }
 
-// `environment` holds NAME=VALUE entries set on top of a virtual clock and no scenario variable.
+// In a child: NAME=VALUE entries set on top of a virtual clock and no scenario variable.
+inline void SetChildEnvironment(const std::vector<std::string> &environment)
+{
+    unsetenv("QUENTAR_SIM_SCENARIO");
+    setenv("QUENTAR_SIM_CLOCK", "virtual", 1);
+    for (const std::string &entry : environment) {
+        const std::size_t equals = entry.find('=');
+        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+}
+
 inline ToolRun RunTool(const std::vector<std::string> &arguments, const std::vector<std::string> &environment = {})
 {
     const std::string out = ScratchFolder() + "/stdout", err = ScratchFolder() + "/stderr";
@@ -55,12 +65,7 @@ inline ToolRun RunTool(const std::vector<std::string> &arguments, const std::vec
         const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
-        unsetenv("QUENTAR_SIM_SCENARIO");
-        setenv("QUENTAR_SIM_CLOCK", "virtual", 1);
-        for (const std::string &entry : environment) {
-            const std::size_t equals = entry.find('=');
-            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-        }
+        SetChildEnvironment(environment);
         std::vector<char *> argv{const_cast<char *>(QUENTAR_TOOL)};
         for (const std::string &argument : arguments)
             argv.push_back(const_cast<char *>(argument.c_str()));
