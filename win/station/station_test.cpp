@@ -14,6 +14,7 @@
 
 #include "adapters.h"
 #include "capture.h"
+#include "child_process.h"
 #include "report.h"
 
 namespace {
@@ -43,52 +44,10 @@ std::string Folder()
     return program.substr(0, program.find_last_of('\\') + 1);
 }
 
-HANDLE Inheritable(const std::string &path)
+ChildRun RunProgram(const std::string &arguments)
 {
-    SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-}
-
-struct Run {
-    std::string why; // empty when the program ran to its end
-    DWORD status = 0;
-    std::string out, err;
-};
-
-Run RunProgram(const std::string &arguments)
-{
-    Run run;
     const std::string folder = Folder();
-    const HANDLE out = Inheritable(folder + OutputFile);
-    const HANDLE err = Inheritable(folder + ErrorFile);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    std::string command = "\"" + folder + Program + "\" " + arguments;
-    const BOOL started =
-        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, &process);
-    CloseHandle(out);
-    CloseHandle(err);
-    if (!started) {
-        run.why = "CreateProcessA failed with " + std::to_string(GetLastError());
-        return run;
-    }
-    if (WaitForSingleObject(process.hProcess, ChildTimeoutMs) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &run.status);
-    } else {
-        run.why = "quentar.exe did not end in time";
-        TerminateProcess(process.hProcess, 1);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    run.out = ReadFileBytes(folder + OutputFile);
-    run.err = ReadFileBytes(folder + ErrorFile);
-    return run;
+    return RunChildProcess("\"" + folder + Program + "\" " + arguments, folder, OutputFile, ErrorFile, ChildTimeoutMs);
 }
 
 // The JSON Lines of standard output, each line ending in CR LF as msvcrt writes it.
@@ -159,29 +118,29 @@ void RunRow(const Row &row)
         CloseHandle(file);
     }
     SetEnvironmentVariableA("QUENTAR_SIM_SCENARIO", row.scenario != nullptr ? scenario.c_str() : nullptr);
-    const Run run = RunProgram(row.arguments);
+    const ChildRun run = RunProgram(row.arguments);
     SetEnvironmentVariableA("QUENTAR_SIM_SCENARIO", nullptr);
 
     c.Equal("ran", "", run.why);
-    c.Equal("exit status", static_cast<long long>(row.status), static_cast<long long>(run.status));
+    c.Equal("exit status", static_cast<long long>(row.status), static_cast<long long>(run.exitCode));
     std::string fault;
-    const std::vector<json> lines = Lines(run.out, &fault);
+    const std::vector<json> lines = Lines(run.output, &fault);
     c.Equal("standard output", "", fault);
     c.Equal("JSON lines", static_cast<long long>(row.objects.size()), static_cast<long long>(lines.size()));
     for (std::size_t i = 0; i < lines.size() && i < row.objects.size(); ++i)
         c.Equal("line " + std::to_string(i + 1), Comparable(json::parse(row.objects[i])), Comparable(lines[i]));
-    c.Equal("standard error", row.err, run.err);
+    c.Equal("standard error", row.err, run.error);
 }
 
 void RunRowWithError(const char *name, const std::string &arguments, const std::string &errorStart)
 {
     Case c(std::string("quentar.exe ") + arguments + " (" + name + ")");
-    const Run run = RunProgram(arguments);
+    const ChildRun run = RunProgram(arguments);
     c.Equal("ran", "", run.why);
-    c.Equal("exit status", 69, static_cast<long long>(run.status));
-    c.Equal("standard output", "", run.out);
-    c.Equal("start of standard error", errorStart, run.err.substr(0, errorStart.size()));
-    c.Expect(run.err.find('\n') == run.err.size() - 1, "standard error", "one line", run.err);
+    c.Equal("exit status", 69, static_cast<long long>(run.exitCode));
+    c.Equal("standard output", "", run.output);
+    c.Equal("start of standard error", errorStart, run.error.substr(0, errorStart.size()));
+    c.Expect(run.error.find('\n') == run.error.size() - 1, "standard error", "one line", run.error);
 }
 
 } // namespace
