@@ -152,25 +152,27 @@ int RunCheck(const Context &context, const Arguments &arguments)
 int RunMonitor(const Context &context, const Arguments &arguments)
 {
     const std::vector<int> antennas = AntennasOf(arguments.antenna);
+    // Ctrl-C from here on ends the run after the measurement under way.
+    interrupted = false;
+    const auto previous = std::signal(SIGINT, OnInterrupt);
     std::ofstream csv;
     if (!arguments.csv.empty()) {
         csv.open(arguments.csv, std::ios::trunc);
         if (!csv) {
+            std::signal(SIGINT, previous);
             std::fprintf(stderr, "quentar: monitor: cannot write %s\n", arguments.csv.c_str());
             return ExitUsage;
         }
         csv << "elapsed_s";
         for (const int antenna : antennas)
             csv << ",antenna_" << antenna << "_dbm";
-        csv << "\n";
+        csv << "\n" << std::flush;
     }
     const bool chart = !context.json && IsTerminal(stdout);
     ChartState state = NewChart(antennas);
     std::size_t drawn = 0;
     bool lastFound = true;
 
-    interrupted = false;
-    const auto previous = std::signal(SIGINT, OnInterrupt);
     const double start = NowSeconds();
     for (unsigned index = 1; !interrupted && (!arguments.count || index <= *arguments.count); ++index) {
         std::vector<Reading> readings;
