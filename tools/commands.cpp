@@ -86,6 +86,22 @@ extern "C" void OnInterrupt(int)
     interrupted = true;
 }
 
+// While it lives, Ctrl-C only asks the loop to stop after the measurement under way.
+class InterruptRequest {
+public:
+    InterruptRequest()
+    {
+        interrupted = false;
+        previous_ = std::signal(SIGINT, OnInterrupt);
+    }
+    ~InterruptRequest() { std::signal(SIGINT, previous_); }
+    InterruptRequest(const InterruptRequest &) = delete;
+    InterruptRequest &operator=(const InterruptRequest &) = delete;
+
+private:
+    void (*previous_)(int) = nullptr;
+};
+
 } // namespace
 
 int RunRssi(const Context &context, const Arguments &arguments)
@@ -152,14 +168,11 @@ int RunCheck(const Context &context, const Arguments &arguments)
 int RunMonitor(const Context &context, const Arguments &arguments)
 {
     const std::vector<int> antennas = AntennasOf(arguments.antenna);
-    // Ctrl-C from here on ends the run after the measurement under way.
-    interrupted = false;
-    const auto previous = std::signal(SIGINT, OnInterrupt);
+    const InterruptRequest stopAtCtrlC;
     std::ofstream csv;
     if (!arguments.csv.empty()) {
         csv.open(arguments.csv, std::ios::trunc);
         if (!csv) {
-            std::signal(SIGINT, previous);
             std::fprintf(stderr, "quentar: monitor: cannot write %s\n", arguments.csv.c_str());
             return ExitUsage;
         }
@@ -209,7 +222,6 @@ int RunMonitor(const Context &context, const Arguments &arguments)
             Say(line);
         }
     }
-    std::signal(SIGINT, previous);
     return lastFound ? ExitSuccess : ExitNoAdapter;
 }
 
