@@ -9,6 +9,13 @@
 
 namespace station {
 
+namespace {
+
+// The program reads no call log; a long monitor run must not grow it without end.
+constexpr std::size_t CallLogLength = 4096;
+
+} // namespace
+
 void AddHostOptions(CLI::App &app, HostOptions *options)
 {
     app.add_option("--scenario", options->scenario,
@@ -29,6 +36,7 @@ Opened OpenLibrary(const HostOptions &options, Library *library, std::string *wh
         return Opened::BadUsage;
     sim::UseRealTime(real);
     sim::EchoText(true, options.trace);
+    sim::KeepLatestCalls(CallLogLength);
     library->GetAntRSSI = GetAntRSSI;
     library->Wlan_Connect = Wlan_Connect;
     library->Wlan_Disconnect = Wlan_Disconnect;

@@ -8,6 +8,8 @@ namespace sim {
 
 namespace {
 
+std::size_t latestOnly = 0;
+
 std::vector<Call> &Log()
 {
     static std::vector<Call> log;
@@ -98,6 +100,11 @@ std::uint64_t TotalWait()
     return total;
 }
 
+void KeepLatestCalls(std::size_t count)
+{
+    latestOnly = count;
+}
+
 std::string Describe(const std::vector<Call> &calls)
 {
     std::string text;
@@ -124,6 +131,8 @@ namespace detail {
 Call &Record(Call call)
 {
     ChooseHostMachine();
+    if (latestOnly != 0 && Log().size() >= latestOnly)
+        Log().clear();
     Log().push_back(std::move(call));
     return Log().back();
 }
@@ -131,6 +140,7 @@ Call &Record(Call call)
 void ClearLog()
 {
     Log().clear();
+    latestOnly = 0;
 }
 
 } // namespace detail

@@ -78,6 +78,10 @@ std::vector<std::string> DebugLines();
 std::vector<std::uint32_t> Waits();
 std::uint64_t TotalWait();
 
+// Programs that run for long and never read the log (the tool, library hosts) keep it bounded:
+// it starts afresh once it holds `count` calls. 0, as after a reset, keeps every call.
+void KeepLatestCalls(std::size_t count);
+
 // A line a call, for failure messages.
 std::string Describe(const std::vector<Call> &calls);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "call_log.h"
 #include "clock.h"
 #include "machine.h"
 #include "scenario.h"
@@ -14,6 +15,7 @@ namespace sim {
 namespace {
 
 bool chosen = false;
+constexpr std::size_t HostCallLog = 4096;
 
 } // namespace
 
@@ -62,6 +64,7 @@ void ChooseHostMachine()
         std::fprintf(stderr, "%s\n", error.c_str());
     UseRealTime(real);
     EchoText(true, false);
+    KeepLatestCalls(HostCallLog);
 }
 
 } // namespace detail
