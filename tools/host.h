@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "quentar.h"
+
+namespace CLI {
+class App;
+}
 
 namespace station {
 

@@ -2,6 +2,8 @@
 // --scenario, QUENTAR_SIM_SCENARIO or the default laptop describes.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+
 #include "host.h"
 #include "sim.h"
 #include "host_machine.h"

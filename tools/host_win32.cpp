@@ -2,8 +2,9 @@
 // --dll names another, and its three functions found by name.
 #include <windows.h>
 
-#include <fcntl.h>
 #include <io.h>
+
+#include <CLI/CLI.hpp>
 
 #include "host.h"
 

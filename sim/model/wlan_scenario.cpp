@@ -41,7 +41,7 @@ bool ReadState(const json &value, const std::string &at, Reader &reader, std::in
     return true;
 }
 
-bool ReadInterface(const json &value, const std::string &at, Reader &reader, InterfaceSpec *spec)
+bool ReadInterface(const json &value, const std::string &at, Reader &reader, InterfaceSpec *made)
 {
     if (!reader.Object(value, at, {"guid", "description", "state", "states", "connect_delay_ms"}))
         return false;
@@ -50,12 +50,12 @@ bool ReadInterface(const json &value, const std::string &at, Reader &reader, Int
         return reader.Fail(at, "an interface needs its \"guid\"");
     if (!reader.String(value["guid"], Reader::Child(at, "guid"), &guid))
         return false;
-    if (!GuidFromText(guid, &spec->guid))
+    if (!GuidFromText(guid, &made->guid))
         return reader.Fail(Reader::Child(at, "guid"), "\"" + guid + "\" is not a GUID (8-4-4-4-12 hexadecimal digits)");
     if (value.contains("description") &&
-        !reader.String(value["description"], Reader::Child(at, "description"), &spec->description))
+        !reader.String(value["description"], Reader::Child(at, "description"), &made->description))
         return false;
-    if (value.contains("state") && !ReadState(value["state"], Reader::Child(at, "state"), reader, &spec->initialState))
+    if (value.contains("state") && !ReadState(value["state"], Reader::Child(at, "state"), reader, &made->initialState))
         return false;
     if (value.contains("states")) {
         const std::string statesAt = Reader::Child(at, "states");
@@ -65,14 +65,14 @@ bool ReadInterface(const json &value, const std::string &at, Reader &reader, Int
             std::int32_t state = 0;
             if (!ReadState(value["states"][i], Reader::Child(statesAt, i), reader, &state))
                 return false;
-            spec->states.push_back(state);
+            made->states.push_back(state);
         }
     }
     if (value.contains("connect_delay_ms")) {
         std::int64_t delay = 0;
         if (!reader.Integer(value["connect_delay_ms"], Reader::Child(at, "connect_delay_ms"), 0, MaxDelayMs, &delay))
             return false;
-        spec->connectDelayMs = static_cast<std::uint32_t>(delay);
+        made->connectDelayMs = static_cast<std::uint32_t>(delay);
     }
     return true;
 }
