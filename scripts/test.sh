@@ -19,6 +19,7 @@ echo "== win32"
 cmake --preset win32
 cmake --build --preset win32
 bash scripts/check-exports.sh build/win32/QUENTAR.dll
+bash scripts/check-imports.sh build/win32/QUENTAR.dll build/win32/tools/quentar.exe
 
 echo "== wine"
 bash scripts/test-wine.sh build/win32
