@@ -14,9 +14,19 @@ add_library(quentar_sim SHARED
     sim/native/machine.cpp
     sim/native/wlan_api.cpp
     sim/native/rpc_uuid.cpp
-    sim/model/wlan_model.cpp)
+    sim/native/scenario.cpp
+    sim/native/host_machine.cpp
+    ${CMAKE_BINARY_DIR}/generated/default_scenario.cpp
+    sim/model/wlan_model.cpp
+    sim/model/wlan_scenario.cpp)
 target_include_directories(quentar_sim PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/sim/native
     ${PROJECT_SOURCE_DIR}/sim/model)
+target_link_libraries(quentar_sim PRIVATE quentar_json)
+# The default laptop is the example scenario itself, embedded when the build is configured.
+set(QUENTAR_DEFAULT_SCENARIO_FILE ${PROJECT_SOURCE_DIR}/examples/scenarios/default-laptop.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUENTAR_DEFAULT_SCENARIO_FILE})
+file(READ ${QUENTAR_DEFAULT_SCENARIO_FILE} QUENTAR_DEFAULT_SCENARIO)
+configure_file(sim/native/default_scenario.cpp.in ${CMAKE_BINARY_DIR}/generated/default_scenario.cpp @ONLY)
 
 add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES} src/frame/constructor.cpp)
 target_include_directories(quentar_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)

@@ -22,10 +22,14 @@ add_custom_command(TARGET QUENTAR POST_BUILD
     BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a
     COMMENT "MinGW import library for QUENTAR.dll")
 
+add_subdirectory(tools)
+
 if(EXISTS ${PROJECT_SOURCE_DIR}/win/CMakeLists.txt)
     add_subdirectory(win)
 endif()
 
 if(BUILD_TESTING)
     add_test(NAME win32_exports COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-exports.sh $<TARGET_FILE:QUENTAR>)
+    add_test(NAME win32_imports COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-imports.sh $<TARGET_FILE:QUENTAR>
+        $<TARGET_FILE:quentar_tool>)
 endif()

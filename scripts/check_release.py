@@ -30,12 +30,6 @@ def expect(what, expected, actual):
         failures.append(f"{what}: expected {expected!r}, got {actual!r}")
 
 
-def win32_station_program_built():
-    # The station program's win32 build lands separately; until then the zip cannot carry it.
-    ninja = os.path.join("build", "release-win32", "build.ninja")
-    return os.path.exists(ninja) and "\nbuild quentar_tool: phony" in open(ninja, encoding="utf-8").read()
-
-
 def check_list(archive, names, expected):
     missing = sorted(set(expected) - set(names))
     extra = sorted(n for n in set(names) - set(expected) if not n.startswith(SCENARIOS))
@@ -90,9 +84,6 @@ def main():
     dist, version = sys.argv[1], sys.argv[2]
     shared = [name.format(version=version) for name in SHARED]
     win32 = shared + WIN32
-    if not win32_station_program_built():
-        print("check_release: the win32 build has no station program yet; bin/quentar.exe is not checked")
-        win32.remove("bin/quentar.exe")
     linux = shared + LINUX
     for archive, read, expected in ((f"QUENTAR-{version}-win32.zip", read_zip, win32),
                                     (f"QUENTAR-{version}-linux-sim.tar.gz", read_tar_gz, linux)):

@@ -66,14 +66,8 @@ for scenario in "" "$linux"/share/quentar/scenarios/*.json; do
   machine=${scenario:+scenario $(basename "$scenario")}
   echo "-- ${machine:-the machine of no scenario}"
   if [ -n "$scenario" ]; then export QUENTAR_SIM_SCENARIO=$scenario; else unset QUENTAR_SIM_SCENARIO; fi
-  if "$station" --version >/dev/null 2>&1; then
-    rssi=$("$station" --json rssi --antenna 0 | json_field rssi_dbm)
-    connect=$("$station" --json connect QUENTAR-TEST 2>/dev/null | json_field returned)
-  else
-    echo "test-release: $station is not the JSON station program yet: the native hosts expect an empty machine"
-    rssi=untouched
-    connect=0
-  fi
+  rssi=$("$station" --json rssi --antenna 0 | json_field rssi_dbm) || true
+  connect=$("$station" --json connect QUENTAR-TEST 2>/dev/null | json_field returned) || true
   compare "native consumer" "$(report "$rssi" "$connect")" "$("$work/consumer-native/consumer" 2>&1 >/dev/null)"
   LD_LIBRARY_PATH="$linux/lib" mono "$work/QuentarTest.exe" "$rssi" "$connect" || failed=1
   QUENTAR_LIBRARY="$linux/lib/libquentar.so" QUENTAR_PROGRAM="$station" QUENTAR_EXPECT_RSSI0="$rssi" \

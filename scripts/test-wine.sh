@@ -5,7 +5,7 @@
 # services stop when its last program exits.
 #
 # Usage: test-wine.sh [build-dir]               the whole run: a fresh prefix, the link check, the
-#                                               conformance suite (default build/win32, after
+#                                               conformance suite, the station program's tests (default build/win32, after
 #                                               `cmake --build --preset win32`); exits non-zero on any failure
 #        test-wine.sh prefix build-dir          one step: a fresh prefix with the programs in place
 #        test-wine.sh run build-dir program [argument...]
@@ -15,8 +15,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-programs=(link_check.exe conformance.exe)
-files=("${programs[@]}" QUENTAR.dll wlanapi.dll quentar_adapter.sys)
+# station_test.exe runs the station program, quentar.exe, as a child process beside the same doubles.
+programs=(link_check.exe conformance.exe station_test.exe)
+files=("${programs[@]}" QUENTAR.dll wlanapi.dll quentar_adapter.sys quentar.exe)
 
 case "${1:-}" in
   prefix | run | stop) step=$1; build=${2:?usage: test-wine.sh $1 build-dir}; shift 2 ;;

@@ -1,5 +1,5 @@
 /* A host written in C: the public header compiles as C and the library links and runs from it. On
- * the empty simulated machine there is no adapter, so the result stays as the host left it. */
+ * a machine without a supported adapter (the no-adapter scenario) the result stays as the host left it. */
 #include <stdio.h>
 
 #include "quentar.h"

@@ -19,6 +19,7 @@ enum class WlanOp { Open, Close, Enum, Free, Connect, Disconnect, Query, Count }
 
 struct InterfaceSpec {
     GUID guid{};
+    std::string description = "Atheros AR9280 Wireless Network Adapter";
     // States answered to successive queries, the last repeating. Empty: the state follows the
     // connection requests, starting from `initialState`.
     std::vector<std::int32_t> states;

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
+#include "host_machine.h"
+
 namespace sim {
 
 namespace {
+
+std::size_t latestOnly = 0;
 
 std::vector<Call> &Log()
 {
@@ -96,6 +100,11 @@ std::uint64_t TotalWait()
     return total;
 }
 
+void KeepLatestCalls(std::size_t count)
+{
+    latestOnly = count;
+}
+
 std::string Describe(const std::vector<Call> &calls)
 {
     std::string text;
@@ -121,12 +130,16 @@ namespace detail {
 
 void Record(Call call)
 {
+    ChooseHostMachine();
+    if (latestOnly != 0 && Log().size() >= latestOnly)
+        Log().clear();
     Log().push_back(std::move(call));
 }
 
 void ClearLog()
 {
     Log().clear();
+    latestOnly = 0;
 }
 
 } // namespace detail

@@ -79,6 +79,10 @@ std::vector<std::string> DebugLines();
 std::vector<std::uint32_t> Waits();
 std::uint64_t TotalWait();
 
+// Programs that run for long and never read the log (the tool, library hosts) keep it bounded:
+// it starts afresh once it holds `count` calls. 0, as after a reset, keeps every call.
+void KeepLatestCalls(std::size_t count);
+
 // A line a call, for failure messages.
 std::string Describe(const std::vector<Call> &calls);
 
@@ -86,11 +90,14 @@ namespace detail {
 
 void Record(Call call);
 void ClearLog();
+// Defined with the host machine (host_machine.h).
+void ChooseHostMachine();
 
 // A call being served: filled in while its stand-in runs and entered in the log when the stand-in
 // returns or throws, so that no reference into the log is held while the log grows.
 struct LoggedCall : Call {
-    using Call::Call;
+    // A library host's machine is chosen before its first call is served, not when it is logged.
+    explicit LoggedCall(Op what) : Call(what) { ChooseHostMachine(); }
     LoggedCall(const LoggedCall &) = delete;
     LoggedCall &operator=(const LoggedCall &) = delete;
     ~LoggedCall() { Record(std::move(static_cast<Call &>(*this))); }

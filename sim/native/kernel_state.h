@@ -31,7 +31,6 @@ void ResetKernel();
 
 void ResetWlanService();
 void ResetRpc();
-void LoadDefaultWlan();
 
 } // namespace sim::detail
 

@@ -8,7 +8,9 @@
 #include "clock.h"
 #include "faults.h"
 #include "heap.h"
+#include "host_machine.h"
 #include "kernel_state.h"
+#include "scenario.h"
 #include "text_channels.h"
 
 namespace sim {
@@ -90,6 +92,12 @@ Adapter &Adapter::RejectSets(bool reject)
     return *this;
 }
 
+Adapter &Adapter::CycleAnswers(bool cycle)
+{
+    cycle_ = cycle;
+    return *this;
+}
+
 bool Adapter::ServeSet(const std::uint8_t *record, std::uint32_t length, std::uintptr_t address)
 {
     if (rejectSets_ || record == nullptr || length < ADAPTER_SET_HEADER_SIZE)
@@ -129,6 +137,8 @@ bool Adapter::Serve(std::uint32_t oid, std::uint8_t *output, std::uint32_t outpu
     const Answer &answer = sequence->answers[sequence->next];
     if (sequence->next + 1 < sequence->answers.size())
         ++sequence->next;
+    else if (cycle_)
+        sequence->next = 0;
     const std::size_t written = std::min<std::size_t>(answer.bytes.size(), output != nullptr ? outputLength : 0);
     if (written != 0)
         std::memcpy(output, answer.bytes.data(), written);
@@ -146,6 +156,7 @@ void Reset()
     detail::ResetWlanService();
     detail::ResetRpc();
     detail::ResetHeap();
+    detail::NoteMachineChosen();
 }
 
 int AddAdapter(std::uint16_t deviceId)
@@ -188,19 +199,9 @@ std::size_t BadCloses()
 
 void LoadDefaultMachine()
 {
-    Reset();
-    for (const char *name : {"C:", "D:", "COM1", "LPT1", "NUL", "PIPE", "MAILSLOT", "GLOBALROOT"})
-        ListDevice(name);
-    ListDevice("ACPI#PNP0C0A#1#{72631e54-78a4-11d0-bcf7-00aa00b7b32a}");
-    ListDevice("PCI#VEN_8086&DEV_10D3&SUBSYS_00008086&REV_00#3&11583659&0&C8#{ad498944-762f-11d0-8dcb-00c04fc3358c}");
-    const int adapter = AddAdapter(0x002A);
-    ListDevice(PciDeviceName(0x002A), adapter);
-    // A test access point a few metres away: chain 0 a little stronger than chain 1, both jittering.
-    AdapterAt(adapter)
-        .Answers(ADAPTER_OID_802_11_RSSI, {Value(-58)})
-        .RxStatsSamples({38, 40, 37, 39, 41, 38, 36, 39, 40, 38, 37, 39, 42, 38, 39},
-                        {31, 33, 30, 32, 31, 34, 30, 31, 33, 32, 30, 31, 32, 33, 31});
-    detail::LoadDefaultWlan();
+    std::string error;
+    if (!LoadScenario(DefaultScenarioText, DefaultScenarioOrigin, &error))
+        throw std::logic_error(error);
 }
 
 } // namespace sim

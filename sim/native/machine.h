@@ -40,6 +40,8 @@ public:
     // Receive statistics answered sample by sample, one value per chain and sample.
     Adapter &RxStatsSamples(const std::vector<std::int32_t> &chain0, const std::vector<std::int32_t> &chain1);
     Adapter &RejectSets(bool reject = true);
+    // After the last answer of a sequence the first comes again, instead of the last repeating.
+    Adapter &CycleAnswers(bool cycle = true);
 
     // The antenna selection in force: 0 before any, else 1 or 2.
     std::uint32_t SelectedAntenna() const { return selected_; }
@@ -59,6 +61,7 @@ private:
     std::map<std::uint32_t, Sequence> answers_;
     std::map<std::pair<std::uint32_t, std::uint32_t>, Sequence> antennaAnswers_;
     bool rejectSets_ = false;
+    bool cycle_ = false;
     std::uint32_t selected_ = 0;
 };
 
@@ -80,7 +83,8 @@ void FailDeviceList(bool fail = true);
 std::size_t OpenHandles();
 std::size_t BadCloses();
 
-// One laptop with one 0x002A adapter in a room with a test access point, as the tool shows it.
+// The default laptop (examples/scenarios/default-laptop.json): one 0x002A adapter in a room with a
+// test access point.
 void LoadDefaultMachine();
 
 } // namespace sim

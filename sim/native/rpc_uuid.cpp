@@ -10,6 +10,7 @@
 #include "call_log.h"
 #include "faults.h"
 #include "kernel_state.h"
+#include "guid_text.h"
 #include "wlan.h"
 
 namespace sim {
@@ -22,42 +23,9 @@ std::vector<GUID> refused;
 std::set<void *> strings;
 std::size_t badFrees = 0;
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool Parse(const char *text, GUID *guid)
 {
-    if (std::strlen(text) != GuidTextLength)
-        return false;
-    unsigned char bytes[16];
-    std::size_t byte = 0;
-    for (std::size_t i = 0; i < GuidTextLength;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-')
-                return false;
-            ++i;
-            continue;
-        }
-        const int high = HexDigit(text[i]);
-        const int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes[byte++] = static_cast<unsigned char>(high << 4 | low);
-        i += 2;
-    }
-    guid->Data1 = static_cast<std::uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
-    guid->Data2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
-    guid->Data3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
-    std::memcpy(guid->Data4, bytes + 8, 8);
-    return true;
+    return wlansim::GuidFromText(text, guid);
 }
 
 } // namespace

@@ -53,17 +53,6 @@ void ResetWlanService()
     service.Load(Scenario{});
 }
 
-void LoadDefaultWlan()
-{
-    Scenario scenario;
-    InterfaceSpec wireless;
-    wireless.guid = GuidFrom("6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f");
-    wireless.connectDelayMs = 1500;
-    scenario.interfaces.push_back(wireless);
-    scenario.networksInRange = {"QUENTAR-TEST", "Production-Line-AP"};
-    service.Load(scenario);
-}
-
 } // namespace detail
 
 } // namespace sim

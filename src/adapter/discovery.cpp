@@ -20,12 +20,34 @@ constexpr DWORD DosDeviceListCapacity = sizeof DosDeviceList - 1;
 
 } // namespace
 
+int NamePattern(std::uint16_t deviceId, char (&pattern)[32])
+{
+    return std::snprintf(pattern, sizeof pattern, NamePatternFormat, VendorId, deviceId);
+}
+
+bool ListDevices()
+{
+    return QueryDosDeviceA(nullptr, DosDeviceList, DosDeviceListCapacity) != 0;
+}
+
+HANDLE OpenListedDevice(const char *name, std::size_t length)
+{
+    if (DevicePrefixLength + length >= PathCapacity)
+        return INVALID_HANDLE_VALUE;
+    char path[PathCapacity];
+    std::memcpy(path, DevicePrefix, DevicePrefixLength);
+    std::memcpy(path + DevicePrefixLength, name, length);
+    path[DevicePrefixLength + length] = '\0';
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_READONLY, nullptr);
+}
+
 int OpenAdapter(std::uint16_t deviceId, HANDLE *adapter)
 {
     char pattern[32];
-    const int patternLength = std::snprintf(pattern, sizeof pattern, NamePatternFormat, VendorId, deviceId);
+    const int patternLength = NamePattern(deviceId, pattern);
 
-    if (QueryDosDeviceA(nullptr, DosDeviceList, DosDeviceListCapacity) == 0) {
+    if (!ListDevices()) {
         platform::PrintError("error: Query device list\n");
         return 0;
     }
@@ -42,12 +64,8 @@ int OpenAdapter(std::uint16_t deviceId, HANDLE *adapter)
 
         const bool matches = length >= static_cast<std::size_t>(patternLength) &&
                              std::memcmp(name, pattern, patternLength) == 0;
-        if (matches && DevicePrefixLength + length < PathCapacity) {
-            char path[PathCapacity];
-            std::memcpy(path, DevicePrefix, DevicePrefixLength);
-            std::memcpy(path + DevicePrefixLength, name, length + 1);
-            *adapter = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_READONLY, nullptr);
+        if (matches) {
+            *adapter = OpenListedDevice(name, length);
             if (*adapter != INVALID_HANDLE_VALUE)
                 return 1;
         }

@@ -5,27 +5,23 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
-
 namespace quentar {
 
-using MeasureProcedure = std::int32_t (*)(HANDLE adapter, std::uint16_t antenna);
-
-// Defined with the measurement; each samples RSSI_SAMPLES times and returns the value for `antenna`.
-std::int32_t MeasureByAntennaOid(HANDLE adapter, std::uint16_t antenna);
-std::int32_t MeasureBothChains(HANDLE adapter, std::uint16_t antenna);
-std::int32_t MeasureChain0AfterSelection(HANDLE adapter, std::uint16_t antenna);
+// How a device is measured; the measurement maps each to its sampling procedure. Named rather than
+// pointed to, so discovery (and the station program's survey, which measures nothing) needs no
+// measurement code.
+enum class Procedure { ByAntennaOid, BothChains, Chain0AfterSelection };
 
 struct SupportedDevice {
     std::uint16_t deviceId;
-    MeasureProcedure measure;
+    Procedure procedure;
 };
 
 // The position of a row is the index FindAdapter returns.
 constexpr SupportedDevice SupportedDeviceIds[] = {
-    {0x001C, MeasureByAntennaOid},
-    {0x002A, MeasureBothChains},
-    {0x002B, MeasureChain0AfterSelection},
+    {0x001C, Procedure::ByAntennaOid},
+    {0x002A, Procedure::BothChains},
+    {0x002B, Procedure::Chain0AfterSelection},
 };
 constexpr std::int32_t SupportedDeviceCount = sizeof SupportedDeviceIds / sizeof SupportedDeviceIds[0];
 

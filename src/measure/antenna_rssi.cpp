@@ -53,8 +53,6 @@ void Trace(const char *format, int value)
     OutputDebugStringA(DebugLine);
 }
 
-} // namespace
-
 // Device 0x001C: the vendor's per-antenna signal, sampled after selecting the antenna.
 std::int32_t MeasureByAntennaOid(HANDLE adapter, std::uint16_t antenna)
 {
@@ -107,7 +105,18 @@ std::int32_t MeasureChain0AfterSelection(HANDLE adapter, std::uint16_t antenna)
     return Average(SamplesChain0, SampleCount);
 }
 
-namespace {
+std::int32_t Measure(Procedure procedure, HANDLE adapter, std::uint16_t antenna)
+{
+    switch (procedure) {
+    case Procedure::ByAntennaOid:
+        return MeasureByAntennaOid(adapter, antenna);
+    case Procedure::BothChains:
+        return MeasureBothChains(adapter, antenna);
+    case Procedure::Chain0AfterSelection:
+        return MeasureChain0AfterSelection(adapter, antenna);
+    }
+    return 0;
+}
 
 int MeasureAntenna(std::uint16_t antenna, std::int32_t *result)
 {
@@ -116,7 +125,7 @@ int MeasureAntenna(std::uint16_t antenna, std::int32_t *result)
     unique_adapter_handle adapter;
     const std::int32_t index = FindAdapter(adapter.put());
     if (index >= 0 && index < SupportedDeviceCount)
-        *result = SupportedDeviceIds[index].measure(adapter.get(), antenna);
+        *result = Measure(SupportedDeviceIds[index].procedure, adapter.get(), antenna);
     return 1;
 }
 

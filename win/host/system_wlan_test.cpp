@@ -6,6 +6,7 @@
 #include <string>
 
 #include "capture.h"
+#include "child_process.h"
 #include "report.h"
 #include "suite.h"
 
@@ -26,54 +27,10 @@ std::string HostFileName()
     return HostPath().substr(HostFolder().size());
 }
 
-HANDLE Inheritable(const std::string &path)
-{
-    SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-struct ChildRun {
-    bool ran = false;
-    std::string why;
-    DWORD exitCode = 0;
-    std::string output;
-    std::string report;
-};
-
 ChildRun RunChild(const std::string &folder)
 {
-    ChildRun run;
-    const HANDLE output = Inheritable(folder + ChildOutput);
-    const HANDLE report = Inheritable(folder + ChildReport);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = output;
-    startup.hStdError = report;
-    PROCESS_INFORMATION process{};
-    std::string command = "\"" + folder + HostFileName() + "\" " + SystemWlanChildRole;
-    const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                                        &startup, &process);
-    CloseHandle(output);
-    CloseHandle(report);
-    if (!started) {
-        run.why = "CreateProcessA failed with " + std::to_string(GetLastError());
-        return run;
-    }
-    if (WaitForSingleObject(process.hProcess, ChildTimeoutMs) == WAIT_OBJECT_0) {
-        run.ran = true;
-        GetExitCodeProcess(process.hProcess, &run.exitCode);
-    } else {
-        run.why = "the child did not end in time";
-        TerminateProcess(process.hProcess, 1);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    run.output = ReadFileBytes(folder + ChildOutput);
-    run.report = ReadFileBytes(folder + ChildReport);
-    return run;
+    return RunChildProcess("\"" + folder + HostFileName() + "\" " + SystemWlanChildRole, folder, ChildOutput,
+                           ChildReport, ChildTimeoutMs);
 }
 
 } // namespace
@@ -96,9 +53,9 @@ void TestSystemWlan()
     c.Equal("child's exit code", 0, run.exitCode);
     const std::string attempts = std::string(NoInterfaceAttempt) + NoInterfaceAttempt + NoInterfaceAttempt;
     c.Equal("standard output", AsRedirected(attempts + "Invalid GUID \n"), run.output);
-    const std::size_t loaded = run.report.find(LoadedPrefix);
-    c.Equal("results", AsRedirected("Wlan_Connect 0\nWlan_Disconnect 1\n"), run.report.substr(0, loaded));
-    const std::string wlanPath = loaded == std::string::npos ? "" : run.report.substr(loaded + sizeof LoadedPrefix - 1);
+    const std::size_t loaded = run.error.find(LoadedPrefix);
+    c.Equal("results", AsRedirected("Wlan_Connect 0\nWlan_Disconnect 1\n"), run.error.substr(0, loaded));
+    const std::string wlanPath = loaded == std::string::npos ? "" : run.error.substr(loaded + sizeof LoadedPrefix - 1);
     c.Expect(!wlanPath.empty() && _strnicmp(wlanPath.c_str(), HostFolder().c_str(), HostFolder().size()) != 0,
              "wlanapi.dll loaded", "the system's", Visible(wlanPath));
 }

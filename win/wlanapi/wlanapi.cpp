@@ -2,6 +2,7 @@
 // system's: the shared service model on the real clock, with every call recorded for the host.
 #include <vector>
 
+#include "scenario_file.h"
 #include "wlan_control.h"
 
 namespace {
@@ -14,11 +15,22 @@ std::uint64_t Now()
 wlansim::WlanService service(Now);
 std::vector<wlancontrol::CallRecord> calls;
 
+// The scenario the environment names, loaded before the first call is served.
+void ChooseScenario()
+{
+    static bool scenarioChosen = false;
+    if (!scenarioChosen) {
+        scenarioChosen = true;
+        LoadScenarioFromEnvironment(service);
+    }
+}
+
 // A call being served: filled in while it runs and kept when it returns, so that no reference into
 // the list is held while the list grows.
 struct Recording : wlancontrol::CallRecord {
     Recording(wlansim::WlanOp what, PVOID reserved)
     {
+        ChooseScenario();
         op = what;
         reservedNull = reserved == nullptr;
     }

@@ -159,15 +159,7 @@ class BundleTest(unittest.TestCase):
     def setUpClass(cls):
         cls.library = Library(os.environ["QUENTAR_LIBRARY"])
         cls.program = Program(os.environ.get("QUENTAR_PROGRAM", "quentar"))
-        try:
-            cls.program_version = cls.program.version()
-        except ProgramError:
-            cls.program_version = None
-
-    def need_program(self):
-        if self.program_version is None:
-            self.skipTest(f"{self.program.path} --version failed: not the JSON station program, so the "
-                          "child-process way is not compared")
+        cls.program_version = cls.program.version()
 
     def test_measure(self):
         expected = os.environ.get("QUENTAR_EXPECT_RSSI0", "untouched")
@@ -176,7 +168,6 @@ class BundleTest(unittest.TestCase):
         self.assertEqual(found, self.library.measure(1).adapter_found)
 
     def test_same_results_both_ways(self):
-        self.need_program()
         self.assertEqual(quentar.__version__, self.program_version)
         for name, call in [("measure(0)", lambda b: b.measure(0)), ("measure(1)", lambda b: b.measure(1)),
                            # The only connection of this process, so both start from the same machine.
@@ -186,7 +177,6 @@ class BundleTest(unittest.TestCase):
                 self.assertEqual(call(self.program), call(self.library))
 
     def test_same_check_both_ways(self):
-        self.need_program()
         untold = lambda result: result.__class__(**{**result.__dict__, "reasons": [
             (r.code, r.antenna, r.by_db, r.imbalance_db) for r in result.reasons]})
         for minimum, imbalance in [(-90, None), (-60, None), (-90, 2), (-60, 2)]:
@@ -195,7 +185,6 @@ class BundleTest(unittest.TestCase):
                                  untold(self.library.check(minimum, imbalance)))
 
     def test_status_from_the_program_beside_the_library(self):
-        self.need_program()
         self.assertEqual(self.program.status(), self.library.status())
 
 
