@@ -4,7 +4,7 @@
 set -euo pipefail
 what=${1:-all}
 
-native_pkgs=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev)
+native_pkgs=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev valgrind)
 win32_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
 wine_pkgs=(wine wine32:i386 wine64)
 

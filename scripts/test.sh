@@ -15,6 +15,9 @@ for preset in native native-sanitize native-fuzz; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+echo "== valgrind"
+bash scripts/valgrind.sh build/native
+
 echo "== win32"
 cmake --preset win32
 cmake --build --preset win32
