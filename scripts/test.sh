@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under the address and undefined-behaviour
-# sanitizers, the fuzz targets for a bounded run, the win32 build with its export-table check, and
-# the conformance suite of the real QUENTAR.dll under Wine.
+# sanitizers, the fuzz targets for a bounded run, the soak and valgrind's memcheck, the win32 build
+# with its export-table check, and the conformance suite of the real QUENTAR.dll under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,9 @@ for preset in native native-sanitize native-fuzz; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== soak"
+build/native-sanitize/tests/soak
 
 echo "== valgrind"
 bash scripts/valgrind.sh build/native
