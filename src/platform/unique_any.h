@@ -41,13 +41,8 @@ public:
     void reset(type value = Traits::invalid()) noexcept
     {
         type old = std::exchange(value_, value);
-        if (old != Traits::invalid()) {
-            try {
-                Traits::close(old);
-            } catch (...) {
-                // A release has nowhere to report to; the scope is being left either way.
-            }
-        }
+        if (old != Traits::invalid())
+            Traits::close(old);
     }
 
 private:

@@ -20,6 +20,7 @@ void TestWlanDisconnect(quentar_dll::Library *library);
 void TestWlanHeapFailures(quentar_dll::Library *library);
 void TestGetAntRSSIHeapFailures(quentar_dll::Library *library);
 void TestSystemWlan();
+void TestLongRuns(quentar_dll::Library *library);
 
 // Child roles: a measurement whose debugger output the parent reads, and both connection entry
 // points on the system's own wireless LAN API. Each returns the child's exit code.
