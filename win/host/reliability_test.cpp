@@ -171,7 +171,7 @@ void CheckHandlesKept(Case &c, const HandleValues &before, const std::string &wh
             added += " " + TypeOf(value);
     }
     c.Expect(now.size() == before.size(), when + "open handles of the process", std::to_string(before.size()),
-             std::to_string(now.size()) + (added.empty() ? "" : ", new:" + added));
+             std::to_string(now.size()) + (added.empty() ? "" : ", at values not open before:" + added));
 }
 
 void LongMeasurementRun(quentar_dll::Library *library, Case &c)
