@@ -16,7 +16,7 @@
 #include "connect_output.h"
 #include "quentar.h"
 #include "rssi_rule.h"
-#include "sim.h"
+#include "sim_test.h"
 
 namespace {
 
@@ -68,25 +68,9 @@ struct Figures {
 
 void CheckNothingOutstanding(const std::string &when)
 {
-    const sim::Accounting wlan = sim::WlanAccount();
-    const struct {
-        const char *what;
-        std::size_t count;
-    } checks[] = {
-        {"adapter handles open", sim::OpenHandles()},
-        {"closes of handles not open", sim::BadCloses()},
-        {"client handles open", wlan.handlesOpen},
-        {"API memory outstanding", wlan.memoryOutstanding},
-        {"bad wireless LAN releases", wlan.badReleases},
-        {"RPC strings outstanding", sim::RpcStringsOutstanding()},
-        {"bad RPC string frees", sim::RpcBadFrees()},
-        {"heap blocks outstanding", sim::HeapBlocksOutstanding()},
-        {"frees of heap blocks not outstanding", sim::HeapBadFrees()},
-    };
-    for (const auto &check : checks) {
-        if (check.count != 0)
-            Fail(when + ": " + check.what + ": expected 0, got " + std::to_string(check.count));
-    }
+    const ::testing::AssertionResult nothing = NothingOutstanding();
+    if (!nothing)
+        Fail(when + ": " + nothing.message());
 }
 
 // Heap blocks handed out since the machine was reset, as far as counted.

@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "cases/measurement_cases.h"
 #include "machine.h"
 
 namespace rssi_rule {
 
-constexpr int Samples = 15;
+using measurement_cases::Oid80211Rssi;
+using measurement_cases::OidAntennaRssi;
+using measurement_cases::OidRxStats;
+using measurement_cases::OidSetTunnel;
+using measurement_cases::Samples;
+
 constexpr std::int64_t Offset = -96;
-constexpr std::uint32_t OidAntennaRssi = 0xFF210004;
-constexpr std::uint32_t OidRxStats = 0xFF100018;
-constexpr std::uint32_t Oid80211Rssi = 0x0D010206;
-constexpr std::uint32_t OidSetTunnel = 0xFF220000;
 constexpr std::uint32_t RxStatsSize = 56;
 constexpr std::uint32_t ValueSize = 4;
 
