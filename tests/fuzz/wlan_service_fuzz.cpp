@@ -1,6 +1,7 @@
 // Any answers the wireless LAN service may give the connection entry points: interface lists of any
 // length with any GUIDs (some refusing to convert), descriptions and states, state answers of any
-// size, networks coming up after any delay, and scripted failures of any operation. After every
+// size, networks coming up after any delay, scripted failures of any operation, and one platform
+// call failing or throwing. After every
 // call nothing is outstanding, the result is one of the documented ones, standard output is made of
 // the documented lines only, and every connection request carries the name cut to 32 bytes.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -25,9 +26,12 @@ constexpr std::size_t MaxStates = 4;
 constexpr std::size_t MaxFailures = 6;
 constexpr std::size_t MaxCalls = 4;
 constexpr std::size_t SsidBytes = 32;
+constexpr std::size_t Slots = 5;
+constexpr std::uint32_t MaxFaultAt = 160;
 // What the service itself answers besides success: not found, invalid handle, service not active,
-// invalid parameter, not supported, not enough memory; and the library's own answer-size verdict.
-constexpr std::uint32_t ServiceCodes[] = {1168, 6, 1062, 87, 50, 8, 13};
+// invalid parameter, not supported, not enough memory; the library's own answer-size verdict; and
+// the failure of an injected fault.
+constexpr std::uint32_t ServiceCodes[] = {1168, 6, 1062, 87, 50, 8, 13, sim::InjectedWlanFailure};
 
 void Require(bool holds, const std::string &what)
 {
@@ -124,26 +128,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         guidTexts.insert(remembered);
     }
 
+    // Now and then one platform call (the RPC runtime's and the free store's among them) fails or
+    // throws; 0 arms none.
+    const auto faultAt = in.ConsumeIntegralInRange<std::uint32_t>(0, MaxFaultAt);
+    sim::InjectFault(faultAt, in.ConsumeBool() ? sim::Fault::Throw : sim::Fault::Fail);
+
     const std::size_t calls = in.ConsumeIntegralInRange<std::size_t>(1, MaxCalls);
     for (std::size_t i = 0; i < calls; ++i) {
         sim::detail::ClearLog();
         const bool connect = in.ConsumeBool();
         const std::string when = std::string(connect ? "Wlan_Connect" : "Wlan_Disconnect") + " call " +
                                  std::to_string(i + 1);
+        const bool armed = sim::LastFaultOutcome() == sim::FaultOutcome::Pending && faultAt != 0;
+        const std::size_t blocksBefore = sim::HeapBlocksHandedOut();
+        int result = -1;
+        bool thrown = false;
+        try {
+            result = connect ? Wlan_Connect(name.c_str()) : Wlan_Disconnect();
+        } catch (const sim::InjectedFault &) {
+            thrown = true;
+        }
+        RequireNothingOutstanding(when);
+        if (thrown)
+            continue;
+        const std::string text = sim::StandardOutputText();
+        // Without its five slots an entry point gives up before any call of the API.
+        const bool noSlots = armed && sim::LastFaultOutcome() == sim::FaultOutcome::Failed &&
+                             sim::HeapBlocksHandedOut() - blocksBefore < Slots;
+        if (noSlots) {
+            Require(text.empty() && sim::CountOf(sim::Op::WlanOpenHandle) == 0 && result == (connect ? 0 : 1),
+                    when + ": without its slots, nothing done");
+            continue;
+        }
+        // A failed write leaves its text out, so only the result is known.
+        if (armed && sim::LastFaultOutcome() == sim::FaultOutcome::Failed) {
+            Require(connect ? result == 0 || result == 1 : result == 1, when + ": a documented result");
+            continue;
+        }
         std::string wrong;
         if (connect) {
-            const int result = Wlan_Connect(name.c_str());
-            const std::string text = sim::StandardOutputText();
             wrong = connect_output::Reader(text, guidTexts, failures).Connect(result);
             RequireRequestsCarry(name);
         } else {
-            Require(Wlan_Disconnect() == 1, when + ": returned 1");
-            const std::string text = sim::StandardOutputText();
+            Require(result == 1, when + ": returned 1");
             wrong = connect_output::Reader(text, guidTexts, failures).Disconnect();
         }
         Require(wrong.empty(), when + ": " + wrong + "\n" + sim::Describe(sim::Calls()));
         Require(sim::StandardErrorText().empty() && sim::DebugLines().empty(), when + ": only standard output");
-        RequireNothingOutstanding(when);
     }
     return 0;
 }
