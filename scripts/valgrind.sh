@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# valgrind memcheck over every native unit test executable and the quentar tool: any memory error,
-# and any block definitely or indirectly lost at exit, fails the run. The tests run on the virtual
-# clock; the tool's waits are real. Two programs at a time.
+# valgrind memcheck over every native unit test executable, the soak and the quentar tool: any
+# memory error, and any block definitely or indirectly lost at exit, fails the run. The tests and the
+# soak run on the virtual clock; the tool's waits are real. Two programs at a time.
 # Usage: valgrind.sh [build-dir]   (default build/native, after `cmake --build --preset native`)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +18,7 @@ runs=()
 for test in "$build"/tests/*_test; do
   runs+=("$(basename "$test") 0 $test")
 done
+runs+=("soak 0 $build/tests/soak")
 tool="$build/tools/quentar"
 runs+=("tool-rssi 0 $tool rssi"
        "tool-trace-rssi 0 $tool --trace rssi"
