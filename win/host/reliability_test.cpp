@@ -8,6 +8,8 @@
 #include <winternl.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "adapters.h"
 #include "capture.h"
@@ -237,8 +239,8 @@ void ConnectCycleRun(quentar_dll::Library *library, Case &c, const SimulatedServ
     }
 }
 
-// One load, one call, the library's accounting, one unload. Even cycles measure (the adapter's
-// measurement cycle / 2), odd ones disconnect.
+// One load, one call, the library's accounting, one unload. Even cycles measure, taking the
+// adapter's answers of measurement cycle / 2; odd ones disconnect.
 void LoadCycle(quentar_dll::Library *library, Case &c, int cycle, const SimulatedService &service)
 {
     const std::string when = "load " + std::to_string(cycle) + ": ";
