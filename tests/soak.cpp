@@ -23,13 +23,16 @@ namespace {
 constexpr char TestNetwork[] = "QUENTAR-TEST";
 constexpr char WirelessGuid[] = "6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f";
 constexpr char RefusedGuid[] = "11111111-2222-3333-4444-555555555555";
+constexpr char OtherGuid[] = "22222222-3333-4444-5555-666666666666";
 constexpr int Untouched = static_cast<int>(0xdeadbeef);
 constexpr int CyclesPerScenario = 10;
 // A request for a network in range that connects within this delay is seen by a later check.
 constexpr std::uint32_t LatestSeenDelayMs = 1900;
 // ERROR_GEN_FAILURE, ERROR_SERVICE_NOT_ACTIVE, ERROR_INVALID_STATE, RPC_S_SERVER_UNAVAILABLE
 constexpr std::uint32_t ServiceFailures[] = {31, 1062, 5023, 1722};
-constexpr std::uint32_t LibraryAndServiceCodes[] = {1, 13, 87, 6, 8, 50, 1168, 1062, sim::InjectedWlanFailure};
+// Statuses of the library's own (not connected, answer size, bad argument) and of the service's
+// (invalid handle, no memory, not supported, not found).
+constexpr std::uint32_t LibraryAndServiceCodes[] = {1, 13, 87, 6, 8, 50, 1168};
 
 std::mt19937 rng;
 
@@ -216,7 +219,7 @@ Plan NextScenario()
     if (kind == 0 || kind == 1) {
         // A second interface listed first, refusing to convert or not.
         sim::InterfaceSpec other;
-        other.guid = sim::GuidFrom(kind == 0 ? RefusedGuid : "22222222-3333-4444-5555-666666666666");
+        other.guid = sim::GuidFrom(kind == 0 ? RefusedGuid : OtherGuid);
         scenario.interfaces.push_back(other);
     }
     if (kind != 2)
@@ -283,7 +286,7 @@ void Cycles(int count)
     sim::Reset();
     heapSeen = 0;
     sim::RefuseToConvert(sim::GuidFrom(RefusedGuid));
-    const std::set<std::string> guidTexts = {"", WirelessGuid, "22222222-3333-4444-5555-666666666666"};
+    const std::set<std::string> guidTexts = {"", WirelessGuid, OtherGuid};
     std::set<std::uint32_t> failures(std::begin(LibraryAndServiceCodes), std::end(LibraryAndServiceCodes));
     failures.insert(std::begin(ServiceFailures), std::end(ServiceFailures));
     Plan plan;
