@@ -8,6 +8,10 @@ add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES} src/frame/constructor_win32.S
     src/platform/c_runtime.cpp)
 target_include_directories(QUENTAR PUBLIC ${PROJECT_SOURCE_DIR}/include PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(QUENTAR PRIVATE QUENTAR_BUILDING WIN32_LEAN_AND_MEAN)
+# Nothing on Windows throws a C++ exception into the library. Without exception support the DLL
+# carries no unwinder, whose frame registration at load creates a semaphore that unload never
+# closes: one handle lost per LoadLibrary/FreeLibrary.
+target_compile_options(QUENTAR PRIVATE -fno-exceptions)
 target_link_libraries(QUENTAR PRIVATE wlanapi rpcrt4)
 target_link_options(QUENTAR PRIVATE ${QUENTAR_DEF} -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup)
 # The linker's own import library names the decorated exports and is not shipped.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under the address and undefined-behaviour
 # sanitizers, the fuzz targets for a bounded run, and on the win32 build the export-table check, the
-# MinGW link check and the conformance suite of the real QUENTAR.dll under Wine; then the release,
-# its hosts and a second build of it compared byte for byte.
+# MinGW link check and the conformance suite of the real QUENTAR.dll under Wine; then the soak and
+# valgrind's memcheck, and the release, its hosts and a second build of it compared byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,12 @@ for preset in native native-sanitize native-fuzz win32; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+echo "== soak"
+build/native-sanitize/tests/soak
+
+echo "== valgrind"
+bash scripts/valgrind.sh build/native
 
 echo "== release"
 bash scripts/release.sh

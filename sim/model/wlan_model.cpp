@@ -133,8 +133,10 @@ DWORD WlanService::Enum(HANDLE handle, WLAN_INTERFACE_INFO_LIST **list)
         entries[i].InterfaceGuid = scenario_.interfaces[i].guid;
         const std::string &description = scenario_.interfaces[i].description;
         const std::size_t room = sizeof entries[i].strInterfaceDescription / sizeof(WCHAR) - 1;
-        for (std::size_t c = 0; c < description.size() && c < room; ++c)
+        const std::size_t length = description.size() < room ? description.size() : room;
+        for (std::size_t c = 0; c < length; ++c)
             entries[i].strInterfaceDescription[c] = static_cast<WCHAR>(static_cast<unsigned char>(description[c]));
+        entries[i].strInterfaceDescription[length] = 0;
         entries[i].isState = static_cast<WLAN_INTERFACE_STATE>(StateOf(i));
     }
     *list = made;

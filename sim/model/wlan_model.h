@@ -19,13 +19,14 @@ enum class WlanOp { Open, Close, Enum, Free, Connect, Disconnect, Query, Count }
 
 struct InterfaceSpec {
     GUID guid{};
-    std::string description = "Atheros AR9280 Wireless Network Adapter";
     // States answered to successive queries, the last repeating. Empty: the state follows the
     // connection requests, starting from `initialState`.
     std::vector<std::int32_t> states;
     std::int32_t initialState = wlan_interface_state_disconnected;
     // A request for a network in range connects this long after it was made.
     std::uint32_t connectDelayMs = 1500;
+    // Listed as far as the entry's field holds it, with its terminator.
+    std::string description = "Atheros AR9280 Wireless Network Adapter";
 };
 
 // The nth call (from 1) of `op` answers `code`; nth 0 makes every call answer it. A close that

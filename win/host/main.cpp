@@ -49,6 +49,7 @@ int main(int argc, char **argv)
         TestWlanConnect(&library);
         TestWlanDisconnect(&library);
         TestWlanHeapFailures(&library);
+        TestLongRuns(&library);
         TestSystemWlan();
     }
     quentar_dll::Unload(&library);

@@ -22,6 +22,7 @@ void TestGetAntRSSIHeapFailures(quentar_dll::Library *library);
 void TestSystemWlan();
 // Runs before QUENTAR.dll is loaded: it loads the system's own rpcrt4.dll and wlanapi.dll.
 void TestSystemApiContract();
+void TestLongRuns(quentar_dll::Library *library);
 
 // Child roles: a measurement whose debugger output the parent reads, and both connection entry
 // points on the system's own wireless LAN API. Each returns the child's exit code.

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# valgrind memcheck over every native unit test executable, the soak and the quentar tool: any
+# memory error, and any block definitely or indirectly lost at exit, fails the run. The tests and the
+# soak run on the virtual clock; the tool's waits are real. Two programs at a time.
+# Usage: valgrind.sh [build-dir]   (default build/native, after `cmake --build --preset native`)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/native}
+logs="$build/valgrind"
+rm -rf "$logs"
+mkdir -p "$logs"
+
+export memcheck="--tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect
+  --errors-for-leak-kinds=definite,indirect --track-origins=yes --quiet"
+
+# One line a run: a name for the log, the expected exit status, then the command.
+runs=()
+for test in "$build"/tests/*_test; do
+  runs+=("$(basename "$test") 0 $test")
+done
+runs+=("soak 0 $build/tests/soak")
+tool="$build/tools/quentar"
+runs+=("tool-rssi 0 $tool rssi"
+       "tool-trace-rssi 0 $tool --trace rssi"
+       "tool-connect 0 $tool connect QUENTAR-TEST"
+       "tool-connect-absent 1 $tool connect NO-SUCH-NETWORK"
+       "tool-disconnect 0 $tool disconnect"
+       "tool-usage 2 $tool")
+
+run_one() {
+  local name=$1 expected=$2
+  shift 2
+  local status=0
+  # shellcheck disable=SC2086
+  valgrind $memcheck --log-file="$logs/$name.log" "$@" >"$logs/$name.out" 2>&1 || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "valgrind: $name: expected exit status $expected, got $status" >&2
+    cat "$logs/$name.log" >&2
+    return 1
+  fi
+  echo "valgrind: $name clean"
+}
+export -f run_one
+export logs
+
+failed=0
+printf '%s\n' "${runs[@]}" |
+  xargs -P 2 -L 1 bash -c 'run_one "$@"' _ || failed=1
+if [ "$failed" -ne 0 ]; then
+  echo "valgrind: memory errors or leaks found (logs in $logs)" >&2
+  exit 1
+fi
+echo "valgrind: ${#runs[@]} programs, no memory errors, no definite or indirect leaks"
