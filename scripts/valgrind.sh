@@ -22,10 +22,14 @@ runs+=("soak 0 $build/tests/soak")
 tool="$build/tools/quentar"
 runs+=("tool-rssi 0 $tool rssi"
        "tool-trace-rssi 0 $tool --trace rssi"
+       "tool-check 0 $tool check --min -70 --max-imbalance 10"
+       "tool-status 0 $tool --json status"
        "tool-connect 0 $tool connect QUENTAR-TEST"
        "tool-connect-absent 1 $tool connect NO-SUCH-NETWORK"
        "tool-disconnect 0 $tool disconnect"
-       "tool-usage 2 $tool")
+       "tool-no-adapter 2 $tool --scenario examples/scenarios/no-adapter.json rssi"
+       "tool-usage 64 $tool"
+       "tool-bad-scenario 64 $tool --scenario /nonexistent.json rssi")
 
 run_one() {
   local name=$1 expected=$2
