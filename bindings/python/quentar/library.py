@@ -74,9 +74,11 @@ class Library:
         return ConnectResult(name if isinstance(name, str) else name.decode(errors="replace"), returned == 1, returned)
 
     def disconnect(self):
+        """Disconnects the wireless interface."""
         return DisconnectResult(self._dll.Wlan_Disconnect())
 
     def status(self):
+        """What the library would find, without measuring, as the station program reports it."""
         return self._program.status()
 
 
