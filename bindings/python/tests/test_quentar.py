@@ -223,6 +223,16 @@ class BundleTest(unittest.TestCase):
                 self.assertEqual(argv[0], printed.pop("command"))
                 self.assertEqual([], differences(dataclasses.asdict(call(self.program)), printed, argv[0]))
 
+    def test_bad_arguments_refused_both_ways(self):
+        for name, call in [("measure(2)", lambda b: b.measure(2)), ("measure(-1)", lambda b: b.measure(-1)),
+                           ("check(-70.5)", lambda b: b.check(-70.5)),
+                           ("check(-70, -3)", lambda b: b.check(-70, -3)),
+                           ("check(-70, 2.5)", lambda b: b.check(-70, 2.5))]:
+            for backend in (self.program, self.library):
+                with self.subTest(name, backend=type(backend).__name__):
+                    with self.assertRaises(ValueError):
+                        call(backend)
+
     def test_status_from_the_program_beside_the_library(self):
         self.assertEqual(self.program.status(), self.library.status())
 
