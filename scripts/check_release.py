@@ -17,7 +17,9 @@ SHARED = ["SHA256SUMS", "csharp/Quentar.cs", "doc/integration.md", "include/quen
           "python/quentar/library.py", "python/quentar/program.py", "python/quentar/results.py"]
 WIN32 = ["bin/QUENTAR.dll", "bin/quentar.exe", "lib/QUENTAR.def", "lib/QUENTAR.lib", "lib/libQUENTAR.dll.a"]
 LINUX = ["bin/quentar", "lib/libquentar.so", "lib/libquentar_sim.so"]
-SCENARIOS = "share/quentar/scenarios/"
+# The Linux archive carries every example scenario of the tree.
+SCENARIOS = sorted("share/quentar/scenarios/" + name for name in os.listdir(os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), os.pardir, "examples", "scenarios")) if name.endswith(".json"))
 # name in the archive: (original file name, file type in the fixed part: VFT_APP 1, VFT_DLL 2)
 VERSIONED = {"bin/QUENTAR.dll": ("QUENTAR.dll", 2),
              "bin/quentar.exe": ("quentar.exe", 1)}
@@ -32,7 +34,7 @@ def expect(what, expected, actual):
 
 def check_list(archive, names, expected):
     missing = sorted(set(expected) - set(names))
-    extra = sorted(n for n in set(names) - set(expected) if not n.startswith(SCENARIOS))
+    extra = sorted(set(names) - set(expected))
     expect(f"{archive}: files missing", [], missing)
     expect(f"{archive}: files not expected", [], extra)
     expect(f"{archive}: entries in name order", sorted(names), names)
@@ -84,7 +86,7 @@ def main():
     dist, version = sys.argv[1], sys.argv[2]
     shared = [name.format(version=version) for name in SHARED]
     win32 = shared + WIN32
-    linux = shared + LINUX
+    linux = shared + LINUX + SCENARIOS
     for archive, read, expected in ((f"QUENTAR-{version}-win32.zip", read_zip, win32),
                                     (f"QUENTAR-{version}-linux-sim.tar.gz", read_tar_gz, linux)):
         contents = read(os.path.join(dist, archive))

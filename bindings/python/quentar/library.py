@@ -57,6 +57,9 @@ class Library:
 
     def measure(self, antenna):
         """Measures antenna 0 or 1 (about half a second)."""
+        # The library takes any other value for antenna 1; the program, and so this package, refuse it.
+        if antenna not in (0, 1) or isinstance(antenna, bool):
+            raise ValueError(f"antenna {antenna!r}: expected 0 or 1")
         for value in _UNTOUCHED:
             result = ctypes.c_int(value)
             self._dll.GetAntRSSI(antenna, ctypes.byref(result))
@@ -66,6 +69,9 @@ class Library:
 
     def check(self, min_level, max_imbalance=None):
         """Measures both antennas and judges them against ``min_level`` and ``max_imbalance`` (dB)."""
+        if not _whole(min_level) or max_imbalance is not None and not (_whole(max_imbalance) and max_imbalance >= 0):
+            raise ValueError(f"check({min_level!r}, {max_imbalance!r}): expected whole dBm and dB, a difference not "
+                             "below 0")
         return evaluate(min_level, max_imbalance, [self.measure(0), self.measure(1)])
 
     def connect(self, name):
@@ -74,10 +80,16 @@ class Library:
         return ConnectResult(name if isinstance(name, str) else name.decode(errors="replace"), returned == 1, returned)
 
     def disconnect(self):
+        """Disconnects the wireless interface."""
         return DisconnectResult(self._dll.Wlan_Disconnect())
 
     def status(self):
+        """What the library would find, without measuring, as the station program reports it."""
         return self._program.status()
+
+
+def _whole(number):
+    return isinstance(number, int) and not isinstance(number, bool)
 
 
 def _program_beside(library_path):

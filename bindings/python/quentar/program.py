@@ -31,10 +31,12 @@ class Program:
         return done.stdout.split()[-1]
 
     def measure(self, antenna):
+        """Measures antenna 0 or 1: ``quentar --json rssi --antenna N``."""
         (obj,) = self._results("rssi", "--antenna", str(antenna))
         return Measurement(obj["antenna"], obj["adapter_found"], obj["rssi_dbm"])
 
     def check(self, min_level, max_imbalance=None):
+        """Both antennas against ``min_level`` and, if given, ``max_imbalance``: ``quentar --json check``."""
         extra = [] if max_imbalance is None else ["--max-imbalance", str(max_imbalance)]
         (obj,) = self._results("check", "--min", str(min_level), *extra)
         return CheckResult(passed=obj["pass"], adapter_found=obj["adapter_found"], min_dbm=obj["min_dbm"],
@@ -45,18 +47,22 @@ class Program:
                                            r.get("imbalance_db")) for r in obj["reasons"]])
 
     def connect(self, name):
+        """Connects the wireless interface to the open network ``name``: ``quentar --json connect``."""
         # A name that looks like an option is still the operand.
         (obj,) = self._results("connect", "--", name)
         return ConnectResult(obj["network"], obj["connected"], obj["returned"])
 
     def disconnect(self):
+        """Disconnects the wireless interface: ``quentar --json disconnect``."""
         (obj,) = self._results("disconnect")
         return DisconnectResult(obj["returned"])
 
     def status(self):
+        """The devices, adapter and interfaces the library would find: ``quentar --json status``."""
         (obj,) = self._results("status")
         adapter = obj["adapter"]
-        return Status(devices=[Device(d["name"], d["device_id"], d["supported"], d["chosen"], d["opens"])
+        return Status(device_list_read=obj["device_list_read"],
+                      devices=[Device(d["name"], d["device_id"], d["supported"], d["chosen"], d["opens"])
                                for d in obj["devices"]],
                       adapter=None if adapter is None else Adapter(adapter["device_id"], adapter["name"],
                                                                    adapter["opens"]),
@@ -65,8 +71,9 @@ class Program:
 
     def _run(self, arguments):
         try:
-            return subprocess.run([self.path, *arguments], capture_output=True, text=True, timeout=self.timeout,
-                                  check=False)
+            # JSON is UTF-8 whatever the console's code page.
+            return subprocess.run([self.path, *arguments], capture_output=True, encoding="utf-8", errors="replace",
+                                  timeout=self.timeout, check=False)
         except (OSError, subprocess.TimeoutExpired) as error:
             raise ProgramError(f"cannot run {self.path}: {error}") from error
 

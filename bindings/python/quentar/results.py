@@ -13,6 +13,7 @@ class Measurement:
 
 @dataclass(frozen=True)
 class AntennaLevel:
+    """One antenna's measured signal, as a check judged it."""
     antenna: int
     rssi_dbm: int
 
@@ -51,6 +52,7 @@ class ConnectResult:
 
 @dataclass(frozen=True)
 class DisconnectResult:
+    """``returned`` is what ``Wlan_Disconnect`` returned (always 1)."""
     returned: int
 
 
@@ -82,8 +84,10 @@ class Interface:
 
 @dataclass(frozen=True)
 class Status:
-    """What the library would find, without measuring. ``wlan_error`` is the wireless LAN API's
-    code when the service could not be asked, else None."""
+    """What the library would find, without measuring. ``device_list_read`` is False when the
+    system's device-name list could not be read (then ``devices`` is empty); ``wlan_error`` is the
+    wireless LAN API's code when the service could not be asked, else None."""
+    device_list_read: bool
     devices: List[Device]
     adapter: Optional[Adapter]
     interfaces: List[Interface]

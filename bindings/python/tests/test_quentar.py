@@ -2,10 +2,12 @@
 stand-ins, and, with QUENTAR_LIBRARY and QUENTAR_PROGRAM naming a native bundle's libquentar.so and
 quentar, the same results from ctypes and from the child process."""
 import ctypes
+import dataclasses
 import json
 import os
 import shutil
 import stat
+import subprocess
 import sys
 import tempfile
 import textwrap
@@ -125,13 +127,15 @@ class FakeProgramTest(unittest.TestCase):
                 self.assertEqual(argv, self.argv())
 
     def test_status(self):
-        answer = {"command": "status", "devices": [{"name": "PCI#VEN_168C&DEV_002A&X", "device_id": 42,
-                                                     "supported": True, "chosen": True, "opens": True}],
+        answer = {"command": "status", "device_list_read": True,
+                  "devices": [{"name": "PCI#VEN_168C&DEV_002A&X", "device_id": 42, "supported": True, "chosen": True,
+                               "opens": True}],
                   "adapter": {"device_id": 42, "name": "PCI#VEN_168C&DEV_002A&X", "opens": True},
                   "interfaces": [{"guid": "g", "description": "d", "state": "unknown(9)"}], "wlan_error": None}
         status = self.program(json.dumps(answer) + "\n").status()
-        self.assertEqual((42, True, "unknown(9)", None), (status.devices[0].device_id, status.adapter.opens,
-                                                          status.interfaces[0].state, status.wlan_error))
+        self.assertEqual((True, 42, True, "unknown(9)", None),
+                         (status.device_list_read, status.devices[0].device_id, status.adapter.opens,
+                          status.interfaces[0].state, status.wlan_error))
 
     def test_failures(self):
         rssi = json.dumps({"command": "rssi", "antenna": 0, "adapter_found": False, "rssi_dbm": None}) + "\n"
@@ -148,6 +152,26 @@ class FakeProgramTest(unittest.TestCase):
     def test_missing_program(self):
         with self.assertRaises(ProgramError):
             Program(os.path.join(self.folder, "none")).measure(0)
+
+
+# Python's name for a field of the program's JSON that is a keyword in Python.
+RENAMED = {"pass": "passed"}
+
+
+def differences(parsed, printed, where):
+    """Where `parsed` (a result as plain dicts and lists) differs from what the program printed:
+    every printed field must be there with its value, and a field that was not printed must be None."""
+    if isinstance(printed, dict) and isinstance(parsed, dict):
+        names = {RENAMED.get(key, key): key for key in printed}
+        found = [f"{where}.{key}: printed, not carried" for name, key in names.items() if name not in parsed]
+        for name, key in names.items():
+            if name in parsed:
+                found += differences(parsed[name], printed[key], f"{where}.{key}")
+        return found + [f"{where}.{name}: expected None (not printed), got {value!r}"
+                        for name, value in parsed.items() if name not in names and value is not None]
+    if isinstance(printed, list) and isinstance(parsed, list) and len(printed) == len(parsed):
+        return [found for i, (p, o) in enumerate(zip(parsed, printed)) for found in differences(p, o, f"{where}[{i}]")]
+    return [] if parsed == printed else [f"{where}: expected {printed!r}, got {parsed!r}"]
 
 
 @unittest.skipUnless(os.environ.get("QUENTAR_LIBRARY"), "QUENTAR_LIBRARY names no libquentar.so")
@@ -183,6 +207,31 @@ class BundleTest(unittest.TestCase):
             with self.subTest(min=minimum, max_imbalance=imbalance):
                 self.assertEqual(untold(self.program.check(minimum, imbalance)),
                                  untold(self.library.check(minimum, imbalance)))
+
+    def test_every_printed_field_carried(self):
+        for argv, call in [(["rssi", "--antenna", "0"], lambda p: p.measure(0)),
+                           (["rssi", "--antenna", "1"], lambda p: p.measure(1)),
+                           (["check", "--min", "-90"], lambda p: p.check(-90)),
+                           (["check", "--min", "-60", "--max-imbalance", "2"], lambda p: p.check(-60, 2)),
+                           (["connect", "QUENTAR-TEST"], lambda p: p.connect("QUENTAR-TEST")),
+                           (["disconnect"], lambda p: p.disconnect()),
+                           (["status"], lambda p: p.status())]:
+            with self.subTest(" ".join(argv)):
+                done = subprocess.run([self.program.path, "--json", *argv], capture_output=True, encoding="utf-8",
+                                      check=False)
+                (printed,) = [json.loads(line) for line in done.stdout.splitlines()]
+                self.assertEqual(argv[0], printed.pop("command"))
+                self.assertEqual([], differences(dataclasses.asdict(call(self.program)), printed, argv[0]))
+
+    def test_bad_arguments_refused_both_ways(self):
+        for name, call in [("measure(2)", lambda b: b.measure(2)), ("measure(-1)", lambda b: b.measure(-1)),
+                           ("check(-70.5)", lambda b: b.check(-70.5)),
+                           ("check(-70, -3)", lambda b: b.check(-70, -3)),
+                           ("check(-70, 2.5)", lambda b: b.check(-70, 2.5))]:
+            for backend in (self.program, self.library):
+                with self.subTest(name, backend=type(backend).__name__):
+                    with self.assertRaises(ValueError):
+                        call(backend)
 
     def test_status_from_the_program_beside_the_library(self):
         self.assertEqual(self.program.status(), self.library.status())
