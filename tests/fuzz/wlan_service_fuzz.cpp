@@ -90,18 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<GUID> refused;
     const std::size_t interfaces = in.ConsumeIntegralInRange<std::size_t>(0, MaxInterfaces);
     for (std::size_t i = 0; i < interfaces; ++i) {
-        sim::InterfaceSpec spec;
-        spec.guid = ConsumeGuid(in);
-        spec.initialState = ConsumeState(in);
-        spec.states.resize(in.ConsumeIntegralInRange<std::size_t>(0, MaxStates));
-        for (std::int32_t &state : spec.states)
+        sim::InterfaceSpec wlanInterface;
+        wlanInterface.guid = ConsumeGuid(in);
+        wlanInterface.initialState = ConsumeState(in);
+        wlanInterface.states.resize(in.ConsumeIntegralInRange<std::size_t>(0, MaxStates));
+        for (std::int32_t &state : wlanInterface.states)
             state = ConsumeState(in);
-        spec.connectDelayMs = in.ConsumeIntegralInRange<std::uint32_t>(0, 6000);
-        spec.description = in.ConsumeRandomLengthString(300);
+        wlanInterface.connectDelayMs = in.ConsumeIntegralInRange<std::uint32_t>(0, 6000);
+        wlanInterface.description = in.ConsumeRandomLengthString(300);
         if (in.ConsumeIntegralInRange<int>(0, 3) == 0)
-            refused.push_back(spec.guid);
-        guidTexts.insert(sim::GuidText(spec.guid));
-        scenario.interfaces.push_back(spec);
+            refused.push_back(wlanInterface.guid);
+        guidTexts.insert(sim::GuidText(wlanInterface.guid));
+        scenario.interfaces.push_back(wlanInterface);
     }
     const std::string name = in.ConsumeBool() ? std::string(TestNetwork) : in.ConsumeRandomLengthString(48);
     scenario.networksInRange = {TestNetwork};
