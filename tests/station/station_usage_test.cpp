@@ -49,8 +49,12 @@ TEST(StationUsage, HelpAndVersionComeBeforeAnythingRuns)
     } rows[] = {
         {{"--help"}, "Usage: quentar [OPTIONS] SUBCOMMAND"},
         {{"--help"}, "Exit status: 0 success"},
+        {{"rssi", "--help"}, "--antenna TEXT:{0,1,both}"},
         {{"check", "--help"}, "--max-imbalance DELTA"},
         {{"monitor", "--help"}, "--csv FILE"},
+        {{"connect", "--help"}, "Usage: quentar connect [OPTIONS] NAME"},
+        {{"disconnect", "--help"}, "Usage: quentar disconnect"},
+        {{"--json", "status", "--help"}, "Usage: quentar status"},
         {{"--version"}, "quentar " QUENTAR_VERSION "\n"},
     };
     for (const auto &row : rows) {
