@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -176,6 +177,8 @@ int RunMonitor(const Context &context, const Arguments &arguments)
             std::fprintf(stderr, "quentar: monitor: cannot write %s\n", arguments.csv.c_str());
             return ExitUsage;
         }
+        // Fifteen significant digits, not the stream's six: a run of days keeps its milliseconds.
+        csv.precision(std::numeric_limits<double>::digits10);
         csv << "elapsed_s";
         for (const int antenna : antennas)
             csv << ",antenna_" << antenna << "_dbm";
