@@ -22,9 +22,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Text from the command line or the system need not be UTF-8 (a network name in the ANSI code
+// page on Windows): such bytes become U+FFFD rather than ending the program.
 void Emit(const Json &object)
 {
-    std::fputs((object.dump() + "\n").c_str(), stdout);
+    std::fputs((object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 

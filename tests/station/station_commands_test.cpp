@@ -113,6 +113,9 @@ TEST(StationJson, EachCommandOnTheExampleMachines)
         {"connect, network not in range", Example("default-laptop"), {"connect", "Elsewhere"}, 1,
          {R"({"command":"connect","network":"Elsewhere","connected":false,"returned":0})"},
          Repeated("check for connection...Disconnected\nIscconect AP return value: 1\n", 3)},
+        {"connect, a name that is not UTF-8", Example("default-laptop"), {"connect", "Caf\xe9"}, 1,
+         {R"({"command":"connect","network":"Caf\ufffd","connected":false,"returned":0})"},
+         Repeated("check for connection...Disconnected\nIscconect AP return value: 1\n", 3)},
         {"connect, service not running", Example("service-not-running"), {"connect", "QUENTAR-TEST"}, 1,
          {R"({"command":"connect","network":"QUENTAR-TEST","connected":false,"returned":0})"},
          // Without the service no interface is listed: the handlers get an empty GUID string.
