@@ -116,7 +116,7 @@ const std::string LaptopStatus = "devices of vendor 0x168C:\n  0x002A supported 
                                  Atheros002A + "\nadapter: device 0x002A, " + Atheros002A +
                                  "\nwireless interfaces:\n  6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f  disconnected  "
                                  "Atheros AR9280 Wireless Network Adapter\n";
-const std::string ScaleLine = "\r           -100                   -20 dBm\x1b[K\n";
+const std::string ScaleLine = "\r           -100         -20 dBm\x1b[K\n";
 
 TEST(StationTerminal, ProgressLineAndChartOnlyOnATerminal)
 {
@@ -146,11 +146,11 @@ TEST(StationTerminal, ProgressLineAndChartOnlyOnATerminal)
         {"disconnect", {"disconnect"}, false, true, "disconnect requested\n", Progress("disconnecting")},
         {"monitor, the chart redrawn in place", {"monitor", "--antenna", "0", "--count", "2"}, true, false,
          "\rmeasurement 1 at 0.5 s (Ctrl-C stops)\x1b[K\n"
-         "\rantenna 0 [################..............]  -57 dBm    min  -57  max  -57  =\x1b[K\n" +
+         "\rantenna 0 [###########.........]  -57 dBm    min  -57  max  -57  =\x1b[K\n" +
              ScaleLine +
              "\x1b[3A"
              "\rmeasurement 2 at 0.9 s (Ctrl-C stops)\x1b[K\n"
-             "\rantenna 0 [################..............]  -57 dBm    min  -57  max  -57  ==\x1b[K\n" +
+             "\rantenna 0 [###########.........]  -57 dBm    min  -57  max  -57  ==\x1b[K\n" +
              ScaleLine,
          ""},
         {"monitor, lines in a file and no progress", {"monitor", "--antenna", "1", "--count", "2"}, false, true,
