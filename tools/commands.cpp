@@ -194,8 +194,9 @@ int RunMonitor(const Context &context, const Arguments &arguments)
     const double start = NowSeconds();
     for (unsigned index = 1; !interrupted && (!arguments.count || index <= *arguments.count); ++index) {
         std::vector<Reading> readings;
+        // On a terminal the progress line stands below the chart, where the cursor waits.
         for (const int antenna : antennas)
-            readings.push_back(Measure(context.library, antenna));
+            readings.push_back(MeasureShowing(context, antenna));
         const double elapsed = std::round((NowSeconds() - start) * 1000.0) / 1000.0;
         lastFound = true;
         for (const Reading &reading : readings)

@@ -153,8 +153,9 @@ TEST(StationTerminal, ProgressLineAndChartOnlyOnATerminal)
              "\rantenna 0 [###########.........]  -57 dBm    min  -57  max  -57  ==\x1b[K\n" +
              ScaleLine,
          ""},
-        {"monitor, lines in a file and no progress", {"monitor", "--antenna", "1", "--count", "2"}, false, true,
-         "1 0.45 s  antenna 1: -64 dBm\n2 0.90 s  antenna 1: -64 dBm\n", ""},
+        {"monitor, lines in a file", {"monitor", "--antenna", "1", "--count", "2"}, false, true,
+         "1 0.45 s  antenna 1: -64 dBm\n2 0.90 s  antenna 1: -64 dBm\n",
+         Progress("measuring antenna 1") + Progress("measuring antenna 1")},
         {"monitor in JSON mode", {"--json", "monitor", "--antenna", "1", "--count", "1"}, true, true,
          "{\"command\":\"monitor\",\"index\":1,\"elapsed_s\":0.45,"
          "\"antennas\":[{\"antenna\":1,\"adapter_found\":true,\"rssi_dbm\":-64}]}\n",
