@@ -89,6 +89,8 @@ std::vector<std::string> RenderChart(const ChartState &chart)
     for (const AntennaTrace &trace : chart.antennas)
         lines.push_back(Line(trace));
     lines.push_back(Scale());
+    for (std::string &line : lines)
+        line.resize(std::min(line.size(), ChartColumns));
     return lines;
 }
 

@@ -16,8 +16,12 @@ namespace station {
 
 constexpr std::int32_t ChartLowDbm = -100;
 constexpr std::int32_t ChartHighDbm = -20;
-constexpr std::size_t BarWidth = 30;
-constexpr std::size_t HistoryLength = 20;
+// A line that wraps takes two rows and the redraw would no longer land on the chart: every line
+// stays within the 79 columns that an 80-column terminal shows without wrapping. The widths are
+// chosen so that values of four characters fit; longer ones lose the end of the sparkline.
+constexpr std::size_t ChartColumns = 79;
+constexpr std::size_t BarWidth = 20;
+constexpr std::size_t HistoryLength = 14;
 // Sparkline glyphs from the bottom of the scale to the top; a gap is a measurement without adapter.
 constexpr char SparkGlyphs[] = "_.-=+*#";
 constexpr char SparkGap = ' ';

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,9 +22,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Text from the command line or the system need not be UTF-8 (a network name in the ANSI code
+// page on Windows): such bytes become U+FFFD rather than ending the program.
 void Emit(const Json &object)
 {
-    std::fputs((object.dump() + "\n").c_str(), stdout);
+    std::fputs((object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -176,6 +179,8 @@ int RunMonitor(const Context &context, const Arguments &arguments)
             std::fprintf(stderr, "quentar: monitor: cannot write %s\n", arguments.csv.c_str());
             return ExitUsage;
         }
+        // Fifteen significant digits, not the stream's six: a run of days keeps its milliseconds.
+        csv.precision(std::numeric_limits<double>::digits10);
         csv << "elapsed_s";
         for (const int antenna : antennas)
             csv << ",antenna_" << antenna << "_dbm";
@@ -189,8 +194,9 @@ int RunMonitor(const Context &context, const Arguments &arguments)
     const double start = NowSeconds();
     for (unsigned index = 1; !interrupted && (!arguments.count || index <= *arguments.count); ++index) {
         std::vector<Reading> readings;
+        // On a terminal the progress line stands below the chart, where the cursor waits.
         for (const int antenna : antennas)
-            readings.push_back(Measure(context.library, antenna));
+            readings.push_back(MeasureShowing(context, antenna));
         const double elapsed = std::round((NowSeconds() - start) * 1000.0) / 1000.0;
         lastFound = true;
         for (const Reading &reading : readings)

@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -292,6 +293,12 @@ bool LoadScenario(const std::string &text, const std::string &origin, std::strin
 
 bool LoadScenarioFile(const std::string &path, std::string *error)
 {
+    // A folder opens as a file here and reads as empty: it would be reported as a syntax error.
+    std::error_code unused;
+    if (std::filesystem::is_directory(path, unused)) {
+        *error = path + ": is a folder, not a file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         *error = path + ": cannot be read";

@@ -56,6 +56,17 @@ inline void SetChildEnvironment(const std::vector<std::string> &environment)
     }
 }
 
+// In a child: becomes the program with these arguments.
+[[noreturn]] inline void ExecTool(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv{const_cast<char *>(QUENTAR_TOOL)};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(QUENTAR_TOOL, argv.data());
+    _exit(127);
+}
+
 inline ToolRun RunTool(const std::vector<std::string> &arguments, const std::vector<std::string> &environment = {})
 {
     const std::string out = ScratchFolder() + "/stdout", err = ScratchFolder() + "/stderr";
@@ -66,12 +77,7 @@ inline ToolRun RunTool(const std::vector<std::string> &arguments, const std::vec
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
         SetChildEnvironment(environment);
-        std::vector<char *> argv{const_cast<char *>(QUENTAR_TOOL)};
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(QUENTAR_TOOL, argv.data());
-        _exit(127);
+        ExecTool(arguments);
     }
     ToolRun run;
     int status = 0;

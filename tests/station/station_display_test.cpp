@@ -19,7 +19,7 @@ Reading Missing(int antenna)
     return Reading{antenna, false, 0};
 }
 
-const std::string ScaleLine = std::string(11, ' ') + "-100" + std::string(19, ' ') + "-20 dBm";
+const std::string ScaleLine = std::string(11, ' ') + "-100" + std::string(9, ' ') + "-20 dBm";
 
 TEST(StationChart, ScreensDrawnFromMeasurements)
 {
@@ -31,21 +31,29 @@ TEST(StationChart, ScreensDrawnFromMeasurements)
     } rows[] = {
         {"one antenna, one value", {0}, {{At(0, -60)}},
          {"measurement 1 at 1.0 s (Ctrl-C stops)",
-          "antenna 0 [###############...............]  -60 dBm    min  -60  max  -60  =", ScaleLine}},
+          "antenna 0 [##########..........]  -60 dBm    min  -60  max  -60  =", ScaleLine}},
         {"two antennas, off the scale and an adapter that came late", {0, 1},
          {{At(0, -30), Missing(1)}, {At(0, -110), At(1, -50)}},
          {"measurement 2 at 2.0 s (Ctrl-C stops)",
-          "antenna 0 [..............................] -110 dBm    min -110  max  -30  *_",
-          "antenna 1 [###################...........]  -50 dBm    min  -50  max  -50   +", ScaleLine}},
+          "antenna 0 [....................] -110 dBm    min -110  max  -30  *_",
+          "antenna 1 [#############.......]  -50 dBm    min  -50  max  -50   +", ScaleLine}},
         {"the adapter gone at the latest measurement", {1}, {{At(1, -60)}, {Missing(1)}},
          {"measurement 2 at 2.0 s (Ctrl-C stops)",
-          "antenna 1 [..............................] no adapter  min  -60  max  -60  = ", ScaleLine}},
-        {"the sparkline keeps the latest twenty", {0},
+          "antenna 1 [....................] no adapter  min  -60  max  -60  = ", ScaleLine}},
+        {"the sparkline keeps the latest fourteen", {0},
          {{At(0, -100)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)},
           {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)},
-          {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}, {At(0, -20)}},
-         {"measurement 21 at 21.0 s (Ctrl-C stops)",
-          "antenna 0 [##############################]  -20 dBm    min -100  max  -20  " + std::string(20, '#'),
+          {At(0, -20)}},
+         {"measurement 15 at 15.0 s (Ctrl-C stops)",
+          "antenna 0 [####################]  -20 dBm    min -100  max  -20  " + std::string(14, '#'), ScaleLine}},
+        // Wider values push the line on; it ends at the 79th column, so the redraw stays in place.
+        {"values too wide for their fields", {1}, {{At(1, -1000000)}, {At(1, -20)}},
+         {"measurement 2 at 2.0 s (Ctrl-C stops)",
+          "antenna 1 [####################]  -20 dBm    min -1000000  max  -20  _#",
+          ScaleLine}},
+        {"values too wide for the line", {1}, {{At(1, INT32_MIN + 1)}, {At(1, INT32_MAX)}},
+         {"measurement 2 at 2.0 s (Ctrl-C stops)",
+          "antenna 1 [####################] 2147483647 dBm    min -2147483647  max 2147483",
           ScaleLine}},
     };
     for (const auto &row : rows) {

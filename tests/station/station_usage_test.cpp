@@ -49,8 +49,12 @@ TEST(StationUsage, HelpAndVersionComeBeforeAnythingRuns)
     } rows[] = {
         {{"--help"}, "Usage: quentar [OPTIONS] SUBCOMMAND"},
         {{"--help"}, "Exit status: 0 success"},
+        {{"rssi", "--help"}, "--antenna TEXT:{0,1,both}"},
         {{"check", "--help"}, "--max-imbalance DELTA"},
         {{"monitor", "--help"}, "--csv FILE"},
+        {{"connect", "--help"}, "Usage: quentar connect [OPTIONS] NAME"},
+        {{"disconnect", "--help"}, "Usage: quentar disconnect"},
+        {{"--json", "status", "--help"}, "Usage: quentar status"},
         {{"--version"}, "quentar " QUENTAR_VERSION "\n"},
     };
     for (const auto &row : rows) {
@@ -118,9 +122,19 @@ TEST(StationUsage, MalformedScenarioFilesNameFilePlaceAndReason)
         EXPECT_EQ(run.out, "") << row.file << ": nothing may run";
         EXPECT_EQ(run.err, "quentar: " + path + row.message + "\n") << row.file;
     }
-    const ToolRun missing = RunTool({"--scenario", "/nonexistent/machine.json", "status"});
-    EXPECT_EQ(missing.status, 64);
-    EXPECT_EQ(missing.err, "quentar: /nonexistent/machine.json: cannot be read\n");
+    const struct {
+        std::string path;
+        std::string err;
+    } unreadable[] = {
+        {"/nonexistent/machine.json", "quentar: /nonexistent/machine.json: cannot be read\n"},
+        {ScratchFolder(), "quentar: " + ScratchFolder() + ": is a folder, not a file\n"},
+    };
+    for (const auto &row : unreadable) {
+        const ToolRun run = RunTool({"--scenario", row.path, "status"});
+        EXPECT_EQ(run.status, 64) << row.path;
+        EXPECT_EQ(run.out, "") << row.path;
+        EXPECT_EQ(run.err, row.err) << row.path;
+    }
 }
 
 TEST(StationUsage, TheMachineComesFromTheOptionThenTheEnvironmentThenTheDefault)

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "adapters.h"
+#include "quentar_version.h"
 #include "pci_device_name.h"
 #include "capture.h"
 #include "child_process.h"
@@ -133,15 +134,29 @@ void RunRow(const Row &row)
     c.Equal("standard error", row.err, run.error);
 }
 
-void RunRowWithError(const char *name, const std::string &arguments, const std::string &errorStart)
+// A run that writes no JSON: the library not loadable, bad usage, help and version.
+struct TextRow {
+    const char *name;
+    std::string arguments;
+    DWORD status;
+    std::string outStart; // the start of standard output
+    std::string errLine;  // the start of standard error, then nothing but the end of that one line
+};
+
+void RunTextRow(const TextRow &row)
 {
-    Case c(std::string("quentar.exe ") + arguments + " (" + name + ")");
-    const ChildRun run = RunProgram(arguments);
+    Case c(std::string("quentar.exe ") + row.arguments + " (" + row.name + ")");
+    const ChildRun run = RunProgram(row.arguments);
     c.Equal("ran", "", run.why);
-    c.Equal("exit status", 69, static_cast<long long>(run.exitCode));
-    c.Equal("standard output", "", run.output);
-    c.Equal("start of standard error", errorStart, run.error.substr(0, errorStart.size()));
-    c.Expect(run.error.find('\n') == run.error.size() - 1, "standard error", "one line", run.error);
+    c.Equal("exit status", static_cast<long long>(row.status), static_cast<long long>(run.exitCode));
+    c.Equal("start of standard output", row.outStart, run.output.substr(0, row.outStart.size()));
+    if (row.outStart.empty())
+        c.Equal("standard output", "", run.output);
+    c.Equal("start of standard error", row.errLine, run.error.substr(0, row.errLine.size()));
+    if (row.errLine.empty())
+        c.Equal("standard error", "", run.error);
+    else if (row.status != 64) // bad usage is followed by the usage
+        c.Expect(run.error.find('\n') == run.error.size() - 1, "standard error", "one line", run.error);
 }
 
 } // namespace
@@ -188,10 +203,19 @@ int main()
     };
     for (const Row &row : rows)
         RunRow(row);
-    RunRowWithError("a missing DLL", "--json --dll C:\\nowhere\\QUENTAR.dll rssi",
-                    "quentar: cannot load C:\\nowhere\\QUENTAR.dll");
-    RunRowWithError("a DLL without the exports", "--json --dll wlanapi.dll rssi",
-                    "quentar: wlanapi.dll lacks the export GetAntRSSI, Wlan_Connect, Wlan_Disconnect");
+    const TextRow textRows[] = {
+        {"a missing DLL", "--json --dll C:\\nowhere\\QUENTAR.dll rssi", 69, "",
+         "quentar: cannot load C:\\nowhere\\QUENTAR.dll"},
+        {"a DLL without the exports", "--json --dll wlanapi.dll rssi", 69, "",
+         "quentar: wlanapi.dll lacks the export GetAntRSSI, Wlan_Connect, Wlan_Disconnect"},
+        {"help before the DLL is loaded", "--dll C:\\nowhere\\QUENTAR.dll check --help", 0,
+         "measure both antennas and judge them", ""},
+        {"version", "--dll C:\\nowhere\\QUENTAR.dll --version", 0, "quentar " QUENTAR_VERSION "\r\n", ""},
+        {"bad usage before the DLL is loaded", "--json --dll C:\\nowhere\\QUENTAR.dll check --min loud", 64, "",
+         "quentar: Could not convert: --min = loud"},
+    };
+    for (const TextRow &row : textRows)
+        RunTextRow(row);
     RemoveAdapterServices();
     return FinishReport();
 }
