@@ -25,7 +25,7 @@ runs+=("tool-rssi 0 $tool rssi"
        "tool-connect 0 $tool connect QUENTAR-TEST"
        "tool-connect-absent 1 $tool connect NO-SUCH-NETWORK"
        "tool-disconnect 0 $tool disconnect"
-       "tool-usage 2 $tool")
+       "tool-usage 64 $tool")
 
 run_one() {
   local name=$1 expected=$2
