@@ -22,7 +22,6 @@ namespace {
 
 namespace mc = measurement_cases;
 
-constexpr int DeviceCount = sizeof mc::DeviceProcedures / sizeof mc::DeviceProcedures[0];
 constexpr char TestNetwork[] = "QUENTAR-TEST";
 constexpr char WirelessGuid[] = "6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f";
 constexpr char RefusedGuid[] = "11111111-2222-3333-4444-555555555555";
@@ -50,7 +49,7 @@ bool OneIn(int n)
 }
 
 struct Figures {
-    std::uint64_t measurements[DeviceCount] = {};
+    std::uint64_t measurements[mc::DeviceProcedureCount] = {};
     std::uint64_t unmeasured = 0;
     std::uint64_t requests = 0;
     std::uint64_t oddAnswers = 0;
@@ -136,8 +135,8 @@ void Measurements(int count)
 {
     sim::Reset();
     heapSeen = 0;
-    int adapters[DeviceCount];
-    for (int device = 0; device < DeviceCount; ++device) {
+    int adapters[mc::DeviceProcedureCount];
+    for (int device = 0; device < mc::DeviceProcedureCount; ++device) {
         const std::uint16_t deviceId = mc::DeviceProcedures[device].deviceId;
         adapters[device] = sim::AddAdapter(deviceId);
         sim::ListDevice(sim::PciDeviceName(deviceId), adapters[device]);
@@ -147,7 +146,7 @@ void Measurements(int count)
         const std::string when = "measurement " + std::to_string(i + 1);
         // The devices present now: one measured device, maybe behind a name that does not open, and
         // maybe devices later in the table; or none at all, or a list that cannot be read.
-        const int device = Pick(0, DeviceCount - 1);
+        const int device = Pick(0, mc::DeviceProcedureCount - 1);
         const mc::DeviceProcedure &procedure = mc::DeviceProcedures[device];
         const bool noAdapter = OneIn(40);
         sim::FailDeviceList(OneIn(60));
@@ -343,7 +342,7 @@ int main(int argc, char **argv)
     Measurements(measurements);
     const std::uint64_t measuringMs = sim::NowMs();
     std::printf("soak: %d measurements:", measurements);
-    for (int device = 0; device < DeviceCount; ++device)
+    for (int device = 0; device < mc::DeviceProcedureCount; ++device)
         std::printf(" %llu on 0x%04X,", static_cast<unsigned long long>(figures.measurements[device]),
                     static_cast<unsigned>(mc::DeviceProcedures[device].deviceId));
     std::printf(" %llu without an adapter\n", static_cast<unsigned long long>(figures.unmeasured));

@@ -238,6 +238,8 @@ constexpr DeviceProcedure DeviceProcedures[] = {
      16, {500, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 950, 0},
 };
 
+constexpr int DeviceProcedureCount = sizeof DeviceProcedures / sizeof DeviceProcedures[0];
+
 // The row of a device, or null for a device no row describes.
 constexpr const DeviceProcedure *ProcedureOf(std::uint16_t deviceId)
 {

@@ -17,7 +17,6 @@ namespace {
 
 namespace mc = measurement_cases;
 
-constexpr int DeviceCount = sizeof mc::DeviceProcedures / sizeof mc::DeviceProcedures[0];
 constexpr int Untouched = 0x5eed;
 constexpr std::size_t MaxAnswers = 17;
 constexpr std::size_t MaxAnswerBytes = 64;
@@ -58,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A bit of `listed` and of `opens` for each device; the listed device that opens and comes
     // first in the library's table is measured.
-    static_assert(DeviceCount <= 8, "one bit a device");
+    static_assert(mc::DeviceProcedureCount <= 8, "one bit a device");
     const mc::DeviceProcedure *measured = nullptr;
     int measuredAdapter = -1;
-    for (int device = 0; device < DeviceCount; ++device) {
+    for (int device = 0; device < mc::DeviceProcedureCount; ++device) {
         if ((listed >> device & 1) == 0)
             continue;
         const mc::DeviceProcedure &procedure = mc::DeviceProcedures[device];

@@ -28,7 +28,6 @@ namespace mc = measurement_cases;
 
 namespace {
 
-constexpr int DeviceCount = sizeof mc::DeviceProcedures / sizeof mc::DeviceProcedures[0];
 constexpr int Measurements = 50;
 constexpr int ConnectCycles = 10;
 constexpr int LoadCycles = 100;
@@ -82,7 +81,7 @@ std::int32_t ChainValue(int measurement, int sample, int chain)
 // evenly, the first devices taking one more where they do not divide.
 int MeasurementsOf(int position)
 {
-    return Measurements / DeviceCount + (position < Measurements % DeviceCount ? 1 : 0);
+    return Measurements / mc::DeviceProcedureCount + (position < Measurements % mc::DeviceProcedureCount ? 1 : 0);
 }
 
 // The device's sampling OID answers every measurement in turn: one value where it answers a value
@@ -204,7 +203,7 @@ void CheckHandlesKept(Case &c, const HandleValues &before, const std::string &wh
 
 void LongMeasurementRun(quentar_dll::Library *library, Case &c)
 {
-    for (int position = 0; position < DeviceCount; ++position) {
+    for (int position = 0; position < mc::DeviceProcedureCount; ++position) {
         const mc::DeviceProcedure &procedure = mc::DeviceProcedures[position];
         const int count = MeasurementsOf(position);
         const std::string group = DeviceName(procedure) + " ";
