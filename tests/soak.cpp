@@ -1,4 +1,4 @@
-// A shift and more in one process, on the virtual clock: measurements across the three devices with
+// A shift and more in one process, on the virtual clock: measurements across the supported devices with
 // the driver's answers changing from one call to the next (short, failed and extreme answers among
 // them, now and then a failing or throwing platform call), then connect/disconnect cycles on changing
 // scenarios (networks coming up late or never, failing polls, refused requests, the service failing
@@ -19,6 +19,8 @@
 #include "sim_test.h"
 
 namespace {
+
+namespace mc = measurement_cases;
 
 constexpr char TestNetwork[] = "QUENTAR-TEST";
 constexpr char WirelessGuid[] = "6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f";
@@ -47,7 +49,7 @@ bool OneIn(int n)
 }
 
 struct Figures {
-    std::uint64_t measurements[3] = {};
+    std::uint64_t measurements[mc::DeviceProcedureCount] = {};
     std::uint64_t unmeasured = 0;
     std::uint64_t requests = 0;
     std::uint64_t oddAnswers = 0;
@@ -90,11 +92,13 @@ void EndCall()
     sim::detail::ClearLog();
 }
 
-// Mostly a plausible answer; now and then a short, failed, over-reported or extreme one.
-sim::Answer ChangingAnswer(int device)
+// An answer to `oid`, mostly a plausible one; now and then a short, failed, over-reported or extreme
+// one. The receive statistics carry both chains, the other OIDs one value.
+sim::Answer ChangingAnswer(std::uint32_t oid)
 {
+    const bool record = oid == mc::OidRxStats;
     const std::int32_t chain0 = Pick(-20, 60), chain1 = Pick(-20, 60);
-    sim::Answer answer = device == 0 ? sim::Value(chain0) : sim::RxStats(chain0, chain1);
+    sim::Answer answer = record ? sim::RxStats(chain0, chain1) : sim::Value(chain0);
     switch (Pick(0, 15)) {
     case 0:
         answer = sim::Failure();
@@ -109,8 +113,8 @@ sim::Answer ChangingAnswer(int device)
         answer = sim::WithReported(answer, static_cast<std::uint32_t>(rng()));
         break;
     case 4:
-        answer = device == 0 ? sim::Value(OneIn(2) ? INT32_MAX : INT32_MIN)
-                             : sim::RxStats(OneIn(2) ? INT32_MAX : INT32_MIN, INT32_MIN);
+        answer = record ? sim::RxStats(OneIn(2) ? INT32_MAX : INT32_MIN, INT32_MIN)
+                        : sim::Value(OneIn(2) ? INT32_MAX : INT32_MIN);
         break;
     case 5:
         answer.bytes.resize(answer.bytes.size() + 8, 0xA5);
@@ -131,9 +135,9 @@ void Measurements(int count)
 {
     sim::Reset();
     heapSeen = 0;
-    int adapters[3];
-    for (int device = 0; device < 3; ++device) {
-        const std::uint16_t deviceId = rssi_rule::DeviceIds[device];
+    int adapters[mc::DeviceProcedureCount];
+    for (int device = 0; device < mc::DeviceProcedureCount; ++device) {
+        const std::uint16_t deviceId = mc::DeviceProcedures[device].deviceId;
         adapters[device] = sim::AddAdapter(deviceId);
         sim::ListDevice(sim::PciDeviceName(deviceId), adapters[device]);
         sim::ListDevice(sim::PciDeviceName(deviceId, "4&dead&0&00E1"));
@@ -142,27 +146,28 @@ void Measurements(int count)
         const std::string when = "measurement " + std::to_string(i + 1);
         // The devices present now: one measured device, maybe behind a name that does not open, and
         // maybe devices later in the table; or none at all, or a list that cannot be read.
-        const int device = Pick(0, 2);
+        const int device = Pick(0, mc::DeviceProcedureCount - 1);
+        const mc::DeviceProcedure &procedure = mc::DeviceProcedures[device];
         const bool noAdapter = OneIn(40);
         sim::FailDeviceList(OneIn(60));
         std::string list = NameBytes("C:") + NameBytes("COM1");
         if (!noAdapter) {
             if (OneIn(4))
-                list += NameBytes(sim::PciDeviceName(rssi_rule::DeviceIds[device], "4&dead&0&00E1"));
-            list += NameBytes(sim::PciDeviceName(rssi_rule::DeviceIds[device]));
-            for (int later = device + 1; later < 3; ++later) {
-                if (OneIn(2))
-                    list += NameBytes(sim::PciDeviceName(rssi_rule::DeviceIds[later]));
+                list += NameBytes(sim::PciDeviceName(procedure.deviceId, "4&dead&0&00E1"));
+            list += NameBytes(sim::PciDeviceName(procedure.deviceId));
+            for (const mc::DeviceProcedure &other : mc::DeviceProcedures) {
+                if (other.index > procedure.index && OneIn(2))
+                    list += NameBytes(sim::PciDeviceName(other.deviceId));
             }
         }
         sim::SetRawDeviceList(list + '\0');
 
         std::vector<sim::Answer> samples;
-        for (int s = 0; s < rssi_rule::Samples; ++s)
-            samples.push_back(ChangingAnswer(device));
+        for (int s = 0; s < mc::Samples; ++s)
+            samples.push_back(ChangingAnswer(procedure.sampleOid));
         sim::AdapterAt(adapters[device])
-            .Answers(device == 0 ? rssi_rule::OidAntennaRssi : rssi_rule::OidRxStats, samples)
-            .Answers(rssi_rule::Oid80211Rssi, {ChangingAnswer(0)})
+            .Answers(procedure.sampleOid, samples)
+            .Answers(mc::Oid80211Rssi, {ChangingAnswer(mc::Oid80211Rssi)})
             .RejectSets(OneIn(20));
 
         // Now and then one platform call of the measurement fails or throws.
@@ -187,7 +192,7 @@ void Measurements(int count)
         const bool measured = !noAdapter && sim::CountOf(sim::Op::CloseHandle) == 1;
         if (!wentOff) {
             const bool listRead = sim::CallsOf(sim::Op::QueryDosDeviceA).front().result != 0;
-            const int expected = noAdapter || !listRead ? Untouched : rssi_rule::Expected(device, antenna, samples);
+            const int expected = noAdapter || !listRead ? Untouched : rssi_rule::Expected(procedure, antenna, samples);
             if (result != expected)
                 Fail(when + ": *result expected " + std::to_string(expected) + ", got " + std::to_string(result));
         }
@@ -336,11 +341,11 @@ int main(int argc, char **argv)
 
     Measurements(measurements);
     const std::uint64_t measuringMs = sim::NowMs();
-    std::printf("soak: %d measurements: %llu on 0x001C, %llu on 0x002A, %llu on 0x002B, %llu without an adapter\n",
-                measurements, static_cast<unsigned long long>(figures.measurements[0]),
-                static_cast<unsigned long long>(figures.measurements[1]),
-                static_cast<unsigned long long>(figures.measurements[2]),
-                static_cast<unsigned long long>(figures.unmeasured));
+    std::printf("soak: %d measurements:", measurements);
+    for (int device = 0; device < mc::DeviceProcedureCount; ++device)
+        std::printf(" %llu on 0x%04X,", static_cast<unsigned long long>(figures.measurements[device]),
+                    static_cast<unsigned>(mc::DeviceProcedures[device].deviceId));
+    std::printf(" %llu without an adapter\n", static_cast<unsigned long long>(figures.unmeasured));
     std::printf("soak: %llu driver requests, %llu odd answers, %llu platform faults injected, "
                 "%llu heap blocks taken and given back\n",
                 static_cast<unsigned long long>(figures.requests), static_cast<unsigned long long>(figures.oddAnswers),

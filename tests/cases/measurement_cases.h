@@ -203,6 +203,9 @@ struct DeviceProcedure {
     bool rawSamples;    // SamplesChain0 holds the answers as received, not a chain's value - 96
     bool fillsChain1;   // SamplesChain1 holds chain 1's samples
     bool countsSamples; // SampleCount is left at Samples
+    // A non-zero antenna takes the average of chain 1 instead of chain 0's; otherwise the value comes
+    // from chain 0, or from the answers of the antenna selected.
+    bool antennaNamesChain;
     // The calls after the open, in the letters of CallOrder: before the first sample, then each sample's.
     const char *orderBeforeSampling;
     const char *orderPerSample;
@@ -217,23 +220,25 @@ struct DeviceProcedure {
 };
 
 constexpr DeviceProcedure DeviceProcedures[] = {
-    {0x001C, 0, OidAntennaRssi, 4, true, false, false, "RS", "RS", 16,
+    {0x001C, 0, OidAntennaRssi, 4, true, false, false, false, "RS", "RS", 16,
      {OidSetTunnel, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi,
       OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi,
       OidAntennaRssi, OidAntennaRssi, OidAntennaRssi, OidAntennaRssi},
      {28, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},
      16, {200, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 650, 0},
-    {0x002A, 1, OidRxStats, 56, false, true, true, "R", "RTTTS", 16,
+    {0x002A, 1, OidRxStats, 56, false, true, true, true, "R", "RTTTS", 16,
      {Oid80211Rssi, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats,
       OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats},
      {4, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56},
      15, {30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 450, 45},
-    {0x002B, 2, OidRxStats, 56, false, false, true, "RSR", "RS", 17,
+    {0x002B, 2, OidRxStats, 56, false, false, true, false, "RSR", "RS", 17,
      {OidSetTunnel, Oid80211Rssi, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats,
       OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats, OidRxStats},
      {28, 4, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56, 56},
      16, {500, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 950, 0},
 };
+
+constexpr int DeviceProcedureCount = sizeof DeviceProcedures / sizeof DeviceProcedures[0];
 
 // The row of a device, or null for a device no row describes.
 constexpr const DeviceProcedure *ProcedureOf(std::uint16_t deviceId)

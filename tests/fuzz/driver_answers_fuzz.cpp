@@ -1,5 +1,5 @@
 // Any answers the adapter's driver may give a measurement: byte counts, written bytes, reported
-// counts and failures per query, on whichever of the three devices opens first. The value written to
+// counts and failures per query, on whichever of the supported devices opens first. The value written to
 // *result is the one the measuring rule gives for the same answers (or *result is untouched when no
 // adapter opens), the trace and the requests are as the rule says, and nothing is left open.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,6 +14,8 @@
 #include "sim.h"
 
 namespace {
+
+namespace mc = measurement_cases;
 
 constexpr int Untouched = 0x5eed;
 constexpr std::size_t MaxAnswers = 17;
@@ -53,22 +55,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<sim::Answer> unused = ConsumeAnswers(in);
     const std::vector<sim::Answer> samples = ConsumeAnswers(in);
 
-    // The first device in table order that is listed and opens is measured.
-    int measured = -1;
-    int adapterOf[3] = {-1, -1, -1};
-    for (int device = 0; device < 3; ++device) {
+    // A bit of `listed` and of `opens` for each device; the listed device that opens and comes
+    // first in the library's table is measured.
+    static_assert(mc::DeviceProcedureCount <= 8, "one bit a device");
+    const mc::DeviceProcedure *measured = nullptr;
+    int measuredAdapter = -1;
+    for (int device = 0; device < mc::DeviceProcedureCount; ++device) {
         if ((listed >> device & 1) == 0)
             continue;
-        const std::uint16_t deviceId = rssi_rule::DeviceIds[device];
+        const mc::DeviceProcedure &procedure = mc::DeviceProcedures[device];
         const bool open = (opens >> device & 1) != 0;
-        adapterOf[device] = sim::AddAdapter(deviceId);
-        sim::ListDevice(sim::PciDeviceName(deviceId), open ? std::optional<int>(adapterOf[device]) : std::nullopt);
-        sim::AdapterAt(adapterOf[device])
-            .Answers(rssi_rule::Oid80211Rssi, unused)
-            .Answers(device == 0 ? rssi_rule::OidAntennaRssi : rssi_rule::OidRxStats, samples)
+        const int adapter = sim::AddAdapter(procedure.deviceId);
+        sim::ListDevice(sim::PciDeviceName(procedure.deviceId), open ? std::optional<int>(adapter) : std::nullopt);
+        sim::AdapterAt(adapter)
+            .Answers(mc::Oid80211Rssi, unused)
+            .Answers(procedure.sampleOid, samples)
             .RejectSets(rejectSets);
-        if (open && measured < 0 && !listFails)
-            measured = device;
+        if (open && !listFails && (measured == nullptr || procedure.index < measured->index)) {
+            measured = &procedure;
+            measuredAdapter = adapter;
+        }
     }
     sim::FailDeviceList(listFails);
 
@@ -82,16 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                                      "error: Query device list\n"
                                                    : ""),
             "standard error");
-    Require(sim::CountOf(sim::Op::CloseHandle) == (measured < 0 ? 0u : 1u), "closes");
-    if (measured < 0) {
+    Require(sim::CountOf(sim::Op::CloseHandle) == (measured == nullptr ? 0u : 1u), "closes");
+    if (measured == nullptr) {
         Require(result == Untouched, "*result untouched");
         Require(sim::CountOf(sim::Op::DeviceIoControl) == 0 && sim::DebugLines().empty(), "no request, no trace");
         return 0;
     }
 
-    Require(result == rssi_rule::Expected(measured, antenna, samples), "*result as the rule gives it");
-    Require(sim::DebugLines() == rssi_rule::ExpectedTrace(measured, samples), "trace");
-    const std::vector<std::uint32_t> oids = rssi_rule::ExpectedOids(measured);
+    Require(result == rssi_rule::Expected(*measured, antenna, samples), "*result as the rule gives it");
+    Require(sim::DebugLines() == rssi_rule::ExpectedTrace(*measured, samples), "trace");
+    const std::vector<std::uint32_t> oids = rssi_rule::ExpectedOids(*measured);
     const std::vector<sim::Call> requests = sim::CallsOf(sim::Op::DeviceIoControl);
     Require(requests.size() == oids.size(), "request count");
     for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -100,9 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Require((input[0] | input[1] << 8 | input[2] << 16 | static_cast<std::uint32_t>(input[3]) << 24) == oids[i],
                 "OID order");
     }
-    if (measured != 1) {
-        const std::uint32_t selection = rejectSets ? 0 : antenna == 0 ? 1 : 2;
-        Require(sim::AdapterAt(adapterOf[measured]).SelectedAntenna() == selection, "antenna selection");
-    }
+    const std::uint32_t selection = !rssi_rule::SelectsAntenna(*measured) || rejectSets ? 0 : antenna == 0 ? 1 : 2;
+    Require(sim::AdapterAt(measuredAdapter).SelectedAntenna() == selection, "antenna selection");
     return 0;
 }

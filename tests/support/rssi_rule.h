@@ -1,7 +1,8 @@
-// What GetAntRSSI must hand back for given driver answers, worked out from the measuring rule alone:
-// each query's buffer starts zeroed and holds whatever bytes the driver wrote into it, failed or not;
-// a sample is the value as received on device 0x001C and the chain's field minus 96 on the others,
-// kept within 32 bits; sums are exact; averages truncate toward zero and are kept within 32 bits.
+// What GetAntRSSI must hand back for given driver answers, worked out from the measuring rule and the
+// device's row alone: each query's buffer starts zeroed and holds whatever bytes the driver wrote into
+// it, failed or not; a sample is the value as received (the offset then added once to the sum) or the
+// chain's field minus 96, kept within 32 bits; sums are exact; averages truncate toward zero and are
+// kept within 32 bits.
 #ifndef QUENTAR_TESTS_RSSI_RULE_H
 #define QUENTAR_TESTS_RSSI_RULE_H
 
@@ -15,18 +16,24 @@
 
 namespace rssi_rule {
 
-using measurement_cases::Oid80211Rssi;
-using measurement_cases::OidAntennaRssi;
-using measurement_cases::OidRxStats;
+using measurement_cases::DeviceProcedure;
 using measurement_cases::OidSetTunnel;
 using measurement_cases::Samples;
 
 constexpr std::int64_t Offset = -96;
-constexpr std::uint32_t RxStatsSize = 56;
-constexpr std::uint32_t ValueSize = 4;
+// The receive statistics record: the largest answer sampled, chain 1's field at byte 4.
+constexpr std::uint32_t RecordSize = 56;
+constexpr std::uint32_t Chain1Offset = 4;
 
-// Indexed like the library's device table.
-constexpr std::uint16_t DeviceIds[] = {0x001C, 0x002A, 0x002B};
+constexpr bool FitsRecord()
+{
+    for (const DeviceProcedure &procedure : measurement_cases::DeviceProcedures) {
+        if (procedure.sampleLength > RecordSize)
+            return false;
+    }
+    return true;
+}
+static_assert(FitsRecord(), "a sampled answer is longer than the buffer FieldAfter fills");
 
 inline std::int64_t Clamp32(std::int64_t value)
 {
@@ -47,7 +54,7 @@ inline const sim::Answer *AnswerAt(const std::vector<sim::Answer> &sequence, int
 // The signed 32-bit field at `offset` of a zeroed buffer of `size` bytes after the answer is written.
 inline std::int32_t FieldAfter(const sim::Answer *answer, std::uint32_t size, std::uint32_t offset)
 {
-    std::uint8_t buffer[RxStatsSize] = {};
+    std::uint8_t buffer[RecordSize] = {};
     if (answer != nullptr) {
         for (std::size_t i = 0; i < answer->bytes.size() && i < size; ++i)
             buffer[i] = answer->bytes[i];
@@ -67,48 +74,49 @@ inline std::int32_t BytesReturned(const sim::Answer *answer, std::uint32_t size)
     return static_cast<std::int32_t>(answer->reported.value_or(static_cast<std::uint32_t>(written)));
 }
 
-// `device` indexes DeviceIds; `samples` answers the device's sampling OID.
-inline std::int32_t Expected(int device, std::uint16_t antenna, const std::vector<sim::Answer> &samples)
+// `samples` answers the sampling OID of the device of `procedure`.
+inline std::int32_t Expected(const DeviceProcedure &procedure, std::uint16_t antenna,
+                             const std::vector<sim::Answer> &samples)
 {
-    std::int64_t sum = device == 0 ? Offset : 0;
+    const std::uint32_t chainOffset = procedure.antennaNamesChain && antenna != 0 ? Chain1Offset : 0;
+    std::int64_t sum = procedure.rawSamples ? Offset : 0;
     for (int i = 0; i < Samples; ++i) {
-        const sim::Answer *answer = AnswerAt(samples, i);
-        if (device == 0) {
-            sum += FieldAfter(answer, ValueSize, 0);
-            continue;
-        }
-        const std::uint32_t chainOffset = device == 1 && antenna != 0 ? 4 : 0;
-        sum += Clamp32(FieldAfter(answer, RxStatsSize, chainOffset) + Offset);
+        const std::int32_t field = FieldAfter(AnswerAt(samples, i), procedure.sampleLength, chainOffset);
+        sum += procedure.rawSamples ? field : Clamp32(field + Offset);
     }
     return static_cast<std::int32_t>(Clamp32(sum / Samples));
 }
 
-// The debugger lines of device 0x002A; the other devices write none.
-inline std::vector<std::string> ExpectedTrace(int device, const std::vector<sim::Answer> &samples)
+// The debugger lines of a device that writes them, three a sample; none for the others.
+inline std::vector<std::string> ExpectedTrace(const DeviceProcedure &procedure, const std::vector<sim::Answer> &samples)
 {
     std::vector<std::string> lines;
-    if (device != 1)
+    if (procedure.traceLines == 0)
         return lines;
     for (int i = 0; i < Samples; ++i) {
         const sim::Answer *answer = AnswerAt(samples, i);
-        lines.push_back("dwBytesReturn = " + std::to_string(BytesReturned(answer, RxStatsSize)));
-        lines.push_back("dwRxLastFrameRssi00 = " + std::to_string(FieldAfter(answer, RxStatsSize, 0)));
-        lines.push_back("dwRxLastFrameRssi01 = " + std::to_string(FieldAfter(answer, RxStatsSize, 4)));
+        lines.push_back("dwBytesReturn = " + std::to_string(BytesReturned(answer, procedure.sampleLength)));
+        lines.push_back("dwRxLastFrameRssi00 = " + std::to_string(FieldAfter(answer, procedure.sampleLength, 0)));
+        lines.push_back("dwRxLastFrameRssi01 = " +
+                        std::to_string(FieldAfter(answer, procedure.sampleLength, Chain1Offset)));
     }
     return lines;
 }
 
 // The OIDs of the requests a measurement makes, in order.
-inline std::vector<std::uint32_t> ExpectedOids(int device)
+inline std::vector<std::uint32_t> ExpectedOids(const DeviceProcedure &procedure)
 {
-    std::vector<std::uint32_t> oids;
-    if (device != 1)
-        oids.push_back(OidSetTunnel);
-    if (device != 0)
-        oids.push_back(Oid80211Rssi);
-    for (int i = 0; i < Samples; ++i)
-        oids.push_back(device == 0 ? OidAntennaRssi : OidRxStats);
-    return oids;
+    return {procedure.requestOids, procedure.requestOids + procedure.requestCount};
+}
+
+// Whether the device's measurement selects an antenna, which goes through the one set there is.
+inline bool SelectsAntenna(const DeviceProcedure &procedure)
+{
+    for (int i = 0; i < procedure.requestCount; ++i) {
+        if (procedure.requestOids[i] == OidSetTunnel)
+            return true;
+    }
+    return false;
 }
 
 } // namespace rssi_rule

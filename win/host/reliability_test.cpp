@@ -1,4 +1,4 @@
-// Long runs of the real QUENTAR.dll in one process: 50 measurements across the three devices with the
+// Long runs of the real QUENTAR.dll in one process: 50 measurements across the supported devices with the
 // driver's answers changing from one call to the next, 10 connect/disconnect cycles, then 100 loads
 // and unloads with a call in between. After every call the library has given back every heap block
 // and RPC string and every wireless LAN handle and block; at the end the driver has no open handle
@@ -7,6 +7,7 @@
 #include <rpc.h>
 #include <winternl.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,9 +28,7 @@ namespace mc = measurement_cases;
 
 namespace {
 
-constexpr std::uint16_t Atheros = 0x168C;
-constexpr std::uint16_t DeviceIds[] = {0x001C, 0x002A, 0x002B};
-constexpr int MeasurementsPerDevice[] = {17, 17, 16};
+constexpr int Measurements = 50;
 constexpr int ConnectCycles = 10;
 constexpr int LoadCycles = 100;
 constexpr int Untouched = static_cast<int>(0xdeadbeef);
@@ -78,38 +77,63 @@ std::int32_t ChainValue(int measurement, int sample, int chain)
     return 20 + (measurement * 7 + sample * 3 + chain * 11) % 29;
 }
 
-AdapterSpec ChangingAdapter(int device, int measurements)
+// The measurements of the long run that fall to the device at `position` of the table: shared out
+// evenly, the first devices taking one more where they do not divide.
+int MeasurementsOf(int position)
 {
-    const std::uint16_t deviceId = DeviceIds[device];
-    AdapterSpec adapter{deviceId, sim::PciDeviceName(deviceId), false, {}};
-    AnswerSequence samples{device == 0 ? mc::OidAntennaRssi : mc::OidRxStats, 0, {}};
+    return Measurements / mc::DeviceProcedureCount + (position < Measurements % mc::DeviceProcedureCount ? 1 : 0);
+}
+
+// The device's sampling OID answers every measurement in turn: one value where it answers a value
+// (whatever the antenna selected), a record of both chains where it answers the receive statistics.
+AdapterSpec ChangingAdapter(const mc::DeviceProcedure &procedure, int measurements)
+{
+    AdapterSpec adapter{procedure.deviceId, sim::PciDeviceName(procedure.deviceId), false, {}};
+    AnswerSequence samples{procedure.sampleOid, 0, {}};
     for (int m = 0; m < measurements; ++m) {
         for (int s = 0; s < mc::Samples; ++s) {
             if (AnswerFails(m, s))
                 samples.answers.push_back(FailedAnswer());
-            else if (device == 0)
-                samples.answers.push_back(ValueAnswer(ChainValue(m, s, 0)));
-            else
+            else if (procedure.sampleOid == mc::OidRxStats)
                 samples.answers.push_back(RxStatsAnswer(ChainValue(m, s, 0), ChainValue(m, s, 1)));
+            else
+                samples.answers.push_back(ValueAnswer(ChainValue(m, s, 0)));
         }
     }
     adapter.sequences.push_back(samples);
-    if (device != 0)
-        adapter.sequences.push_back({mc::Oid80211Rssi, 0, {ValueAnswer(-41)}});
+    adapter.sequences.push_back({mc::Oid80211Rssi, 0, {ValueAnswer(-41)}});
     return adapter;
 }
 
-// By the measuring rule: the value as received plus -96 once on 0x001C, each sample's field - 96
-// on the others, a failed query counting as 0 received; the sum divided by 15, truncated.
-int ExpectedValue(int device, int measurement, unsigned short antenna)
+// By the measuring rule: the values as received plus -96 once, or each sample's field - 96, as the
+// device's row says, a failed query counting as 0 received; the sum divided by 15, truncated.
+int ExpectedValue(const mc::DeviceProcedure &procedure, int measurement, unsigned short antenna)
 {
-    const int chain = device == 1 && antenna != 0 ? 1 : 0;
-    int sum = device == 0 ? -96 : 0;
+    const int chain = procedure.antennaNamesChain && antenna != 0 ? 1 : 0;
+    int sum = procedure.rawSamples ? -96 : 0;
     for (int s = 0; s < mc::Samples; ++s) {
         const int received = AnswerFails(measurement, s) ? 0 : ChainValue(measurement, s, chain);
-        sum += device == 0 ? received : received - 96;
+        sum += procedure.rawSamples ? received : received - 96;
     }
     return sum / mc::Samples;
+}
+
+// The device whose measurement waits least, for the load cycles, which measure fifty times.
+const mc::DeviceProcedure &QuickestDevice()
+{
+    const mc::DeviceProcedure *quickest = &mc::DeviceProcedures[0];
+    for (const mc::DeviceProcedure &procedure : mc::DeviceProcedures) {
+        if (procedure.totalWait < quickest->totalWait)
+            quickest = &procedure;
+    }
+    return *quickest;
+}
+
+std::string DeviceName(const mc::DeviceProcedure &procedure)
+{
+    char name[8];
+    std::snprintf(name, sizeof name, "0x%04X", static_cast<unsigned>(procedure.deviceId));
+    return name;
 }
 
 // Waits until every close has reached the driver (the host's own read of the log is open while it
@@ -179,12 +203,13 @@ void CheckHandlesKept(Case &c, const HandleValues &before, const std::string &wh
 
 void LongMeasurementRun(quentar_dll::Library *library, Case &c)
 {
-    for (int device = 0; device < 3; ++device) {
-        const int count = MeasurementsPerDevice[device];
-        const std::string group = "0x00" + std::string(device == 0 ? "1C" : device == 1 ? "2A" : "2B") + " ";
+    for (int position = 0; position < mc::DeviceProcedureCount; ++position) {
+        const mc::DeviceProcedure &procedure = mc::DeviceProcedures[position];
+        const int count = MeasurementsOf(position);
+        const std::string group = DeviceName(procedure) + " ";
         RunningAdapters adapters;
         std::string why;
-        if (!adapters.Start({ChangingAdapter(device, count)}, &why)) {
+        if (!adapters.Start({ChangingAdapter(procedure, count)}, &why)) {
             c.Expect(false, group + "simulated adapter", "running", why);
             return;
         }
@@ -196,7 +221,7 @@ void LongMeasurementRun(quentar_dll::Library *library, Case &c)
             StartRecording();
             const int returned = library->GetAntRSSI(antenna, &result);
             c.Equal(when + "returned", 1, returned);
-            c.Equal(when + "*result", ExpectedValue(device, m, antenna), result);
+            c.Equal(when + "*result", ExpectedValue(procedure, m, antenna), result);
             c.Equal(when + "closes", 1, Recorded().closes.size());
             CheckLibraryGaveBack(c, when);
             CheckHandlesKept(c, handlesBefore, when);
@@ -240,9 +265,10 @@ void ConnectCycleRun(quentar_dll::Library *library, Case &c, const SimulatedServ
     }
 }
 
-// One load, one call, the library's accounting, one unload. Even cycles measure, taking the
+// One load, one call, the library's accounting, one unload. Even cycles measure `device`, taking the
 // adapter's answers of measurement cycle / 2; odd ones disconnect.
-void LoadCycle(quentar_dll::Library *library, Case &c, int cycle, const SimulatedService &service)
+void LoadCycle(quentar_dll::Library *library, Case &c, int cycle, const mc::DeviceProcedure &device,
+               const SimulatedService &service)
 {
     const std::string when = "load " + std::to_string(cycle) + ": ";
     std::string why;
@@ -254,7 +280,7 @@ void LoadCycle(quentar_dll::Library *library, Case &c, int cycle, const Simulate
     if (cycle % 2 == 0) {
         int result = Untouched;
         library->GetAntRSSI(0, &result);
-        c.Equal(when + "*result", ExpectedValue(1, cycle / 2, 0), result);
+        c.Equal(when + "*result", ExpectedValue(device, cycle / 2, 0), result);
     } else {
         OutputCapture discarded;
         c.Equal(when + "Wlan_Disconnect", 1, library->Wlan_Disconnect());
@@ -268,19 +294,20 @@ void LoadCycle(quentar_dll::Library *library, Case &c, int cycle, const Simulate
 
 void LoadCycleRun(quentar_dll::Library *library, Case &c, const SimulatedService &service)
 {
+    const mc::DeviceProcedure &device = QuickestDevice();
     RunningAdapters adapters;
     std::string why;
-    if (!adapters.Start({ChangingAdapter(1, LoadCycles / 2 + 1)}, &why)) {
+    if (!adapters.Start({ChangingAdapter(device, LoadCycles / 2 + 1)}, &why)) {
         c.Expect(false, "simulated adapter", "running", why);
         return;
     }
     const wlansim::Scenario scenario = cc::ScenarioOf({true, true, true, cc::TestNetwork, 0, 0}, InterfaceGuid());
     service.load(&scenario);
     // The first cycle may leave what the system keeps once a module has been loaded.
-    LoadCycle(library, c, 0, service);
+    LoadCycle(library, c, 0, device, service);
     const HandleValues handlesBefore = OpenProcessHandles();
     for (int cycle = 1; cycle <= LoadCycles; ++cycle)
-        LoadCycle(library, c, cycle, service);
+        LoadCycle(library, c, cycle, device, service);
     CheckHandlesKept(c, handlesBefore, "after " + std::to_string(LoadCycles) + " loads: ");
     c.Equal("handles open on the driver", 0, DriverOpenCount(adapters, &why));
 }
