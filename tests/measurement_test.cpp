@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cases/measurement_cases.h"
+#include "adapter/supported_devices.h"
 #include "cases/measurement_expect.h"
 #include "frame/buffers.h"
 #include "quentar.h"
@@ -240,6 +241,19 @@ TEST_F(GetAntRSSITest, FirstSupportedDeviceMeasured)
     EXPECT_EQ(sim::TotalWait(), 650u);
     EXPECT_TRUE(sim::DebugLines().empty());
     EXPECT_TRUE(NothingOutstanding());
+}
+
+// Every device the library serves is described by a row of the measurement table, at the index
+// discovery gives it, so no device goes untested.
+TEST(SupportedDevices, EachHasItsRowOfTheMeasurementTable)
+{
+    for (std::int32_t index = 0; index < quentar::SupportedDeviceCount; ++index) {
+        const std::uint16_t deviceId = quentar::SupportedDeviceIds[index].deviceId;
+        SCOPED_TRACE(testing::Message() << "device 0x" << std::hex << deviceId);
+        const DeviceProcedure *row = measurement_cases::ProcedureOf(deviceId);
+        ASSERT_NE(row, nullptr) << "no row in the measurement table";
+        EXPECT_EQ(row->index, index);
+    }
 }
 
 // The driver reports fewer bytes than the record: the trace shows the count and the chain that was
