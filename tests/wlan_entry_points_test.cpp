@@ -24,7 +24,7 @@ void Remember(const char *guidText)
 
 std::string SsidOf(const sim::Call &connect)
 {
-    const std::vector<std::uint8_t> &bytes = connect.request.ssid;
+    const auto &bytes = connect.request.ssid;
     return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(connect.request.ssidLength, bytes.size()));
 }
 

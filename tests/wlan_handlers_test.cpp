@@ -214,7 +214,7 @@ TEST_F(HandlerTest, DiscoverRequest)
         EXPECT_FALSE(connect.request.hasProfile);
         ASSERT_TRUE(connect.request.hasSsid);
         EXPECT_EQ(connect.request.ssidLength, std::strlen(row.name));
-        std::vector<std::uint8_t> bytes(32, 0);
+        decltype(connect.request.ssid) bytes = {};
         std::memcpy(bytes.data(), row.name, std::strlen(row.name));
         EXPECT_EQ(connect.request.ssid, bytes) << "the name, then zero bytes";
         EXPECT_FALSE(connect.request.hasBssidList);

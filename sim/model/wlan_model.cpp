@@ -20,6 +20,24 @@ bool SameGuid(const GUID &a, const GUID &b)
 
 } // namespace
 
+ConnectRequest RequestOf(const WLAN_CONNECTION_PARAMETERS *parameters)
+{
+    ConnectRequest request;
+    if (parameters == nullptr)
+        return request;
+    request.mode = parameters->wlanConnectionMode;
+    request.hasProfile = parameters->strProfile != nullptr;
+    request.hasSsid = parameters->pDot11Ssid != nullptr;
+    if (parameters->pDot11Ssid != nullptr) {
+        request.ssidLength = parameters->pDot11Ssid->uSSIDLength;
+        std::memcpy(request.ssid.data(), parameters->pDot11Ssid->ucSSID, request.ssid.size());
+    }
+    request.hasBssidList = parameters->pDesiredBssidList != nullptr;
+    request.bssType = parameters->dot11BssType;
+    request.flags = parameters->dwFlags;
+    return request;
+}
+
 void WlanService::Load(Scenario scenario)
 {
     for (void *memory : memory_)

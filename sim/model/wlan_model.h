@@ -5,6 +5,7 @@
 #ifndef QUENTAR_SIM_WLAN_MODEL_H
 #define QUENTAR_SIM_WLAN_MODEL_H
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -53,6 +54,21 @@ struct Accounting {
     std::size_t memoryHandedOut = 0;
     std::size_t badReleases = 0; // closes of handles and frees of memory that were not outstanding
 };
+
+// What a WlanConnect request carried, as the doubles record it for the tests.
+struct ConnectRequest {
+    std::uint32_t mode = 0;
+    bool hasProfile = false;
+    bool hasSsid = false;
+    std::uint32_t ssidLength = 0;
+    std::array<std::uint8_t, DOT11_SSID_MAX_LENGTH> ssid = {}; // all of ucSSID, whatever the length says
+    bool hasBssidList = false;
+    std::uint32_t bssType = 0;
+    std::uint32_t flags = 0;
+};
+
+// No parameters at all record as an empty request.
+ConnectRequest RequestOf(const WLAN_CONNECTION_PARAMETERS *parameters);
 
 class WlanService {
 public:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "wlan_model.h"
+
 namespace sim {
 
 enum class Op {
@@ -31,18 +33,7 @@ enum class Op {
 
 const char *OpName(Op op);
 
-// What a WlanConnect request carried. The records of calls name their fields as the Windows
-// doubles' records do.
-struct ConnectRequest {
-    std::uint32_t mode = 0;
-    bool hasProfile = false;
-    bool hasSsid = false;
-    std::uint32_t ssidLength = 0;
-    std::vector<std::uint8_t> ssid; // all 32 bytes of ucSSID
-    bool hasBssidList = false;
-    std::uint32_t bssType = 0;
-    std::uint32_t flags = 0;
-};
+using ConnectRequest = wlansim::ConnectRequest;
 
 struct Call {
     explicit Call(Op what) : op(what) {}

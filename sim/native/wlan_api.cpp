@@ -108,18 +108,7 @@ extern "C" DWORD WINAPI WlanConnect(HANDLE hClientHandle, const GUID *pInterface
     sim::NoteReserved(call, pReserved);
     call.handle = reinterpret_cast<std::uintptr_t>(hClientHandle);
     call.guid = sim::TextOf(pInterfaceGuid);
-    if (const WLAN_CONNECTION_PARAMETERS *p = pConnectionParameters) {
-        call.request.mode = p->wlanConnectionMode;
-        call.request.hasProfile = p->strProfile != nullptr;
-        call.request.hasSsid = p->pDot11Ssid != nullptr;
-        if (p->pDot11Ssid != nullptr) {
-            call.request.ssidLength = p->pDot11Ssid->uSSIDLength;
-            call.request.ssid.assign(p->pDot11Ssid->ucSSID, p->pDot11Ssid->ucSSID + DOT11_SSID_MAX_LENGTH);
-        }
-        call.request.hasBssidList = p->pDesiredBssidList != nullptr;
-        call.request.bssType = p->dot11BssType;
-        call.request.flags = p->dwFlags;
-    }
+    call.request = wlansim::RequestOf(pConnectionParameters);
     if (sim::detail::ShouldFail())
         return call.result = sim::InjectedWlanFailure;
     return call.result = sim::service.Connect(hClientHandle, pInterfaceGuid, pConnectionParameters);

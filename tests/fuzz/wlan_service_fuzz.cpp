@@ -70,7 +70,7 @@ void RequireNothingOutstanding(const std::string &when)
 void RequireRequestsCarry(const std::string &name)
 {
     const std::size_t length = std::min(std::strlen(name.c_str()), SsidBytes);
-    std::vector<std::uint8_t> expected(SsidBytes, 0);
+    decltype(sim::ConnectRequest::ssid) expected = {};
     std::memcpy(expected.data(), name.c_str(), length);
     for (const sim::Call &call : sim::CallsOf(sim::Op::WlanConnect))
         Require(call.request.ssidLength == length && call.request.ssid == expected, "requested network name");

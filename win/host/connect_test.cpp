@@ -9,6 +9,7 @@
 #include "cases/connect_scenario.h"
 #include "recorder.h"
 #include "report.h"
+#include "simulated_service.h"
 #include "suite.h"
 #include "wlan_control.h"
 
@@ -16,39 +17,8 @@ namespace cc = connect_cases;
 
 namespace {
 
-constexpr char SimulatedWlan[] = "wlanapi.dll";
 constexpr DWORD PauseMs = 1000;
 constexpr std::size_t MaxCalls = 512;
-
-struct SimulatedService {
-    wlancontrol::LoadScenarioFunction load = nullptr;
-    wlancontrol::AccountFunction account = nullptr;
-    wlancontrol::CallsFunction calls = nullptr;
-    wlancontrol::StateFunction state = nullptr;
-};
-
-// The wlanapi.dll that QUENTAR.dll loaded, when it is ours.
-bool FindService(SimulatedService *service, std::string *why)
-{
-    HMODULE module = GetModuleHandleA(SimulatedWlan);
-    if (module == nullptr) {
-        *why = "wlanapi.dll is not loaded";
-        return false;
-    }
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(module, path, sizeof path);
-    service->load =
-        quentar_dll::Resolve<wlancontrol::LoadScenarioFunction>(module, wlancontrol::LoadScenarioName);
-    service->account = quentar_dll::Resolve<wlancontrol::AccountFunction>(module, wlancontrol::AccountName);
-    service->calls = quentar_dll::Resolve<wlancontrol::CallsFunction>(module, wlancontrol::CallsName);
-    service->state = quentar_dll::Resolve<wlancontrol::StateFunction>(module, wlancontrol::StateName);
-    if (service->load == nullptr || service->account == nullptr || service->calls == nullptr ||
-        service->state == nullptr) {
-        *why = "the loaded wlanapi.dll is not the simulated one: " + std::string(path, length);
-        return false;
-    }
-    return true;
-}
 
 GUID GuidFromText(const char *text)
 {
@@ -125,11 +95,7 @@ bool PrepareRow(Case &c, quentar_dll::Library *library, SimulatedService *servic
 
 void CheckNothingOutstanding(Case &c, const SimulatedService &service, const std::string &when)
 {
-    wlansim::Accounting account;
-    service.account(&account);
-    c.Equal(when + "client handles open", 0, account.handlesOpen);
-    c.Equal(when + "API memory outstanding", 0, account.memoryOutstanding);
-    c.Equal(when + "bad wireless LAN releases", 0, account.badReleases);
+    CheckServiceGaveBack(c, service, when);
     c.Equal(when + "RPC strings outstanding", 0, RpcStringsOutstanding());
     c.Equal(when + "bad RPC string frees", 0, RpcBadFrees());
     c.Equal(when + "heap blocks outstanding", 0, HeapBlocksOutstanding());
@@ -139,7 +105,7 @@ void CheckNothingOutstanding(Case &c, const SimulatedService &service, const std
 std::string SsidOf(const wlancontrol::CallRecord &call)
 {
     const std::uint32_t length = std::min<std::uint32_t>(call.request.ssidLength, DOT11_SSID_MAX_LENGTH);
-    return std::string(reinterpret_cast<const char *>(call.request.ssid), length);
+    return std::string(reinterpret_cast<const char *>(call.request.ssid.data()), length);
 }
 
 struct Connected {

@@ -20,8 +20,8 @@
 #include "pci_device_name.h"
 #include "recorder.h"
 #include "report.h"
+#include "simulated_service.h"
 #include "suite.h"
-#include "wlan_control.h"
 
 namespace cc = connect_cases;
 namespace mc = measurement_cases;
@@ -152,34 +152,6 @@ void CheckLibraryGaveBack(Case &c, const std::string &when)
     c.Equal(when + "heap blocks outstanding", 0, HeapBlocksOutstanding());
     c.Equal(when + "RPC strings outstanding", 0, RpcStringsOutstanding());
     c.Equal(when + "bad RPC string frees", 0, RpcBadFrees());
-}
-
-struct SimulatedService {
-    wlancontrol::LoadScenarioFunction load = nullptr;
-    wlancontrol::AccountFunction account = nullptr;
-};
-
-bool FindService(SimulatedService *service, std::string *why)
-{
-    HMODULE module = GetModuleHandleA("wlanapi.dll");
-    if (module != nullptr) {
-        service->load = quentar_dll::Resolve<wlancontrol::LoadScenarioFunction>(module, wlancontrol::LoadScenarioName);
-        service->account = quentar_dll::Resolve<wlancontrol::AccountFunction>(module, wlancontrol::AccountName);
-    }
-    if (service->load == nullptr || service->account == nullptr) {
-        *why = "the simulated wlanapi.dll is not loaded";
-        return false;
-    }
-    return true;
-}
-
-void CheckServiceGaveBack(Case &c, const SimulatedService &service, const std::string &when)
-{
-    wlansim::Accounting account;
-    service.account(&account);
-    c.Equal(when + "client handles open", 0, account.handlesOpen);
-    c.Equal(when + "API memory outstanding", 0, account.memoryOutstanding);
-    c.Equal(when + "bad wireless LAN releases", 0, account.badReleases);
 }
 
 GUID InterfaceGuid()

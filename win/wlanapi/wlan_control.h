@@ -11,16 +11,7 @@
 
 namespace wlancontrol {
 
-struct ConnectRequest {
-    std::uint32_t mode = 0;
-    bool hasProfile = false;
-    bool hasSsid = false;
-    std::uint32_t ssidLength = 0;
-    std::uint8_t ssid[DOT11_SSID_MAX_LENGTH] = {};
-    bool hasBssidList = false;
-    std::uint32_t bssType = 0;
-    std::uint32_t flags = 0;
-};
+using ConnectRequest = wlansim::ConnectRequest;
 
 struct CallRecord {
     wlansim::WlanOp op = wlansim::WlanOp::Count;

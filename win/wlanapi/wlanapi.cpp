@@ -104,19 +104,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI WlanConnect(HANDLE hClientHandle, 
 {
     Recording call(wlansim::WlanOp::Connect, pReserved);
     NoteGuid(call, pInterfaceGuid);
-    if (const WLAN_CONNECTION_PARAMETERS *p = pConnectionParameters) {
-        call.request.mode = p->wlanConnectionMode;
-        call.request.hasProfile = p->strProfile != nullptr;
-        call.request.hasSsid = p->pDot11Ssid != nullptr;
-        if (p->pDot11Ssid != nullptr) {
-            call.request.ssidLength = p->pDot11Ssid->uSSIDLength;
-            for (std::size_t i = 0; i < DOT11_SSID_MAX_LENGTH; ++i)
-                call.request.ssid[i] = p->pDot11Ssid->ucSSID[i];
-        }
-        call.request.hasBssidList = p->pDesiredBssidList != nullptr;
-        call.request.bssType = p->dot11BssType;
-        call.request.flags = p->dwFlags;
-    }
+    call.request = wlansim::RequestOf(pConnectionParameters);
     return call.result = service.Connect(hClientHandle, pInterfaceGuid, pConnectionParameters);
 }
 
