@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host.h"
 
@@ -19,8 +20,13 @@ struct Context {
 
 struct Arguments {
     std::string antenna = "both";
-    std::int32_t minDbm = 0;
+    std::optional<std::int32_t> minDbm;
+    std::optional<std::int32_t> maxDbm;
     std::optional<std::int64_t> maxImbalanceDb;
+    std::optional<std::int32_t> plausibleMinDbm;
+    std::optional<std::int32_t> plausibleMaxDbm;
+    std::string limits;                  // a limits file
+    std::vector<std::string> readings;   // antenna 0 and 1 measured by a host of the library: dBm or "none"
     std::optional<unsigned> count;
     std::string csv;
     std::string network;
@@ -32,6 +38,7 @@ int RunMonitor(const Context &context, const Arguments &arguments);
 int RunConnect(const Context &context, const Arguments &arguments);
 int RunDisconnect(const Context &context, const Arguments &arguments);
 int RunStatus(const Context &context, const Arguments &arguments);
+int RunDiagnose(const Context &context, const Arguments &arguments);
 
 } // namespace station
 
