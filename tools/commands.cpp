@@ -142,31 +142,6 @@ ProbeReport ProbeShowing(const Context &context)
     return ProbeDriver();
 }
 
-// The file's limits, then the command line's over them. Otherwise `why` is the line of refusal.
-bool ResolveLimits(const Arguments &arguments, Limits *limits, std::optional<LimitsFile> *file, std::string *why)
-{
-    if (!arguments.limits.empty()) {
-        file->emplace();
-        if (!ReadLimitsFile(arguments.limits, limits, &**file, why))
-            return false;
-    }
-    if (arguments.minDbm) {
-        limits->minDbm = arguments.minDbm;
-        for (AntennaLimits &own : limits->antennas)
-            own.minDbm.reset();
-    }
-    if (arguments.maxDbm) {
-        limits->maxDbm = arguments.maxDbm;
-        for (AntennaLimits &own : limits->antennas)
-            own.maxDbm.reset();
-    }
-    if (arguments.maxImbalanceDb)
-        limits->maxImbalanceDb = arguments.maxImbalanceDb;
-    limits->plausibleMinDbm = arguments.plausibleMinDbm.value_or(limits->plausibleMinDbm);
-    limits->plausibleMaxDbm = arguments.plausibleMaxDbm.value_or(limits->plausibleMaxDbm);
-    return ConsistentLimits(*limits, why);
-}
-
 // A level given by --readings ("none": the host found no adapter).
 Reading Given(int antenna, const std::string &text)
 {
@@ -197,15 +172,36 @@ Json ReasonObject(const Reason &reason)
 
 } // namespace
 
+bool PrepareCheck(Arguments *arguments, std::string *why)
+{
+    Limits &limits = arguments->resolved;
+    if (!arguments->limits.empty()) {
+        arguments->limitsFile.emplace();
+        if (!ReadLimitsFile(arguments->limits, &limits, &*arguments->limitsFile, why))
+            return false;
+    }
+    // An option given here stands for both antennas, over the file's values for either.
+    if (arguments->minDbm) {
+        limits.minDbm = arguments->minDbm;
+        for (AntennaLimits &own : limits.antennas)
+            own.minDbm.reset();
+    }
+    if (arguments->maxDbm) {
+        limits.maxDbm = arguments->maxDbm;
+        for (AntennaLimits &own : limits.antennas)
+            own.maxDbm.reset();
+    }
+    if (arguments->maxImbalanceDb)
+        limits.maxImbalanceDb = arguments->maxImbalanceDb;
+    limits.plausibleMinDbm = arguments->plausibleMinDbm.value_or(limits.plausibleMinDbm);
+    limits.plausibleMaxDbm = arguments->plausibleMaxDbm.value_or(limits.plausibleMaxDbm);
+    return ConsistentLimits(limits, why);
+}
+
 int RunCheck(const Context &context, const Arguments &arguments)
 {
-    Limits limits;
-    std::optional<LimitsFile> file;
-    std::string why;
-    if (!ResolveLimits(arguments, &limits, &file, &why)) {
-        std::fprintf(stderr, "quentar: check: %s\n", why.c_str());
-        return ExitUsage;
-    }
+    const Limits &limits = arguments.resolved;
+    const std::optional<LimitsFile> &file = arguments.limitsFile;
     const ProbeReport probe = ProbeShowing(context);
     const bool given = !arguments.readings.empty();
     const Reading antenna0 = given ? Given(0, arguments.readings[0]) : MeasureShowing(context, 0);

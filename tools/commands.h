@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host.h"
+#include "limits_file.h"
 
 namespace station {
 
@@ -27,10 +28,17 @@ struct Arguments {
     std::optional<std::int32_t> plausibleMaxDbm;
     std::string limits;                  // a limits file
     std::vector<std::string> readings;   // antenna 0 and 1 measured by a host of the library: dBm or "none"
+    // check: the limits file's values with the options over them, resolved before anything runs.
+    Limits resolved;
+    std::optional<LimitsFile> limitsFile;
     std::optional<unsigned> count;
     std::string csv;
     std::string network;
 };
+
+// Before anything runs: the limits of `check` from its file and options. Otherwise `why` is the
+// line of refusal.
+bool PrepareCheck(Arguments *arguments, std::string *why);
 
 int RunRssi(const Context &context, const Arguments &arguments);
 int RunCheck(const Context &context, const Arguments &arguments);

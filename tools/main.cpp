@@ -23,6 +23,7 @@ struct Command {
     const char *name;
     const char *summary;
     Options options;
+    bool (*prepare)(Arguments *arguments, std::string *why); // after parsing, before anything runs; or null
     int (*run)(const Context &context, const Arguments &arguments);
 };
 
@@ -102,15 +103,15 @@ void ConnectOptions(CLI::App &command, Arguments *arguments)
 void NoOptions(CLI::App &, Arguments *) {}
 
 const Command Commands[] = {
-    {"rssi", "measure the signal of one antenna or both", RssiOptions, RunRssi},
+    {"rssi", "measure the signal of one antenna or both", RssiOptions, nullptr, RunRssi},
     {"check", "measure both antennas and judge them: PASS, FAIL or INVALID with every reason", CheckOptions,
-     RunCheck},
-    {"monitor", "measure again and again, as a live chart on a terminal", MonitorOptions, RunMonitor},
-    {"connect", "connect the wireless interface to an open network", ConnectOptions, RunConnect},
-    {"disconnect", "disconnect the wireless interface", NoOptions, RunDisconnect},
-    {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, RunStatus},
+     PrepareCheck, RunCheck},
+    {"monitor", "measure again and again, as a live chart on a terminal", MonitorOptions, nullptr, RunMonitor},
+    {"connect", "connect the wireless interface to an open network", ConnectOptions, nullptr, RunConnect},
+    {"disconnect", "disconnect the wireless interface", NoOptions, nullptr, RunDisconnect},
+    {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, nullptr, RunStatus},
     {"diagnose", "ask the adapter's driver each request of a measurement once, and say what it answers", NoOptions,
-     RunDiagnose},
+     nullptr, RunDiagnose},
 };
 
 std::string Footer()
@@ -139,7 +140,12 @@ int Main(int argc, char **argv)
         CLI::App *sub = app.add_subcommand(command.name, command.summary);
         sub->fallthrough();
         command.options(*sub, &arguments);
-        sub->callback([&chosen, &command] { chosen = &command; });
+        sub->callback([&chosen, &command, &arguments] {
+            chosen = &command;
+            std::string why;
+            if (command.prepare != nullptr && !command.prepare(&arguments, &why))
+                throw CLI::ValidationError(command.name, why);
+        });
     }
 
     try {
