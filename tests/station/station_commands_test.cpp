@@ -387,6 +387,46 @@ TEST(StationJson, CheckTakesItsLimitsFromAFile)
     }
 }
 
+// The cases the Python package runs too, both ways: the program is the one that judges.
+TEST(StationJson, TheSharedCheckCases)
+{
+    const json table = json::parse(ReadWhole(QUENTAR_CHECK_CASES));
+    // The option of each limit of a case.
+    const std::pair<const char *, const char *> options[] = {{"min", "--min"},
+                                                             {"max", "--max"},
+                                                             {"max_imbalance", "--max-imbalance"},
+                                                             {"plausible_min", "--plausible-min"},
+                                                             {"plausible_max", "--plausible-max"}};
+    ASSERT_FALSE(table["cases"].empty());
+    for (const json &row : table["cases"]) {
+        const std::string name = row["name"];
+        std::vector<std::string> arguments{"--json", "--scenario", Example(row["scenario"]), "check"};
+        for (const auto &[key, option] : options) {
+            if (row["limits"].contains(key))
+                arguments.insert(arguments.end(), {option, row["limits"][key].dump()});
+        }
+        for (const auto &limit : row["limits"].items()) {
+            EXPECT_TRUE(std::any_of(std::begin(options), std::end(options),
+                                    [&](const auto &known) { return limit.key() == known.first; }))
+                << name << ": a limit without an option: " << limit.key();
+        }
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, row["status"]) << name << ": " << run.err;
+        if (row["status"] == 64) {
+            EXPECT_EQ(run.out, "") << name;
+            continue;
+        }
+        const json result = json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(result.is_object()) << name << ": " << run.out;
+        EXPECT_EQ(result["verdict"], row["verdict"]) << name;
+        EXPECT_EQ(result["pass"], row["verdict"] == "pass") << name;
+        json codes = json::array();
+        for (const json &reason : result["reasons"])
+            codes.push_back(reason["code"]);
+        EXPECT_EQ(codes, row["reasons"]) << name;
+    }
+}
+
 TEST(StationJson, MonitorStopsAtCtrlCAfterTheMeasurementUnderWay)
 {
     const std::string out = ScratchFolder() + "/monitor-stdout", csv = ScratchFolder() + "/interrupted.csv";
