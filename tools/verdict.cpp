@@ -9,6 +9,36 @@ namespace station {
 
 namespace {
 
+// Each outcome's name in JSON, the word a text line of its reasons starts with, and its exit status.
+struct OutcomeRow {
+    Outcome outcome;
+    const char *name;
+    const char *word;
+    int status;
+};
+
+constexpr OutcomeRow OutcomeRows[] = {
+    {Outcome::Pass, "pass", "PASS", ExitSuccess},
+    {Outcome::Fail, "fail", "FAIL", ExitFail},
+    {Outcome::Invalid, "invalid", "INVALID", ExitInvalid},
+    {Outcome::NoAdapter, "no_adapter", "FAIL", ExitNoAdapter},
+};
+
+constexpr bool InOrder()
+{
+    for (std::size_t i = 0; i < sizeof OutcomeRows / sizeof OutcomeRows[0]; ++i) {
+        if (static_cast<std::size_t>(OutcomeRows[i].outcome) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(InOrder() && sizeof OutcomeRows / sizeof OutcomeRows[0] == 4, "a row per outcome, in its order");
+
+const OutcomeRow &RowOf(Outcome outcome)
+{
+    return OutcomeRows[static_cast<std::size_t>(outcome)];
+}
+
 std::string Hex(std::uint32_t oid)
 {
     char text[16];
@@ -71,46 +101,17 @@ void JudgeLimits(const Reading &reading, const AntennaLimits &limits, std::vecto
 
 const char *OutcomeName(Outcome outcome)
 {
-    switch (outcome) {
-    case Outcome::Pass:
-        return "pass";
-    case Outcome::Fail:
-        return "fail";
-    case Outcome::Invalid:
-        return "invalid";
-    case Outcome::NoAdapter:
-        break;
-    }
-    return "no_adapter";
+    return RowOf(outcome).name;
 }
 
 const char *OutcomeWord(Outcome outcome)
 {
-    switch (outcome) {
-    case Outcome::Pass:
-        return "PASS";
-    case Outcome::Invalid:
-        return "INVALID";
-    case Outcome::Fail:
-    case Outcome::NoAdapter:
-        break;
-    }
-    return "FAIL";
+    return RowOf(outcome).word;
 }
 
 int ExitStatusOf(Outcome outcome)
 {
-    switch (outcome) {
-    case Outcome::Pass:
-        return ExitSuccess;
-    case Outcome::Fail:
-        return ExitFail;
-    case Outcome::Invalid:
-        return ExitInvalid;
-    case Outcome::NoAdapter:
-        break;
-    }
-    return ExitNoAdapter;
+    return RowOf(outcome).status;
 }
 
 AntennaLimits Limits::Of(int antenna) const
