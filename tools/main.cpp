@@ -74,8 +74,8 @@ void CheckOptions(CLI::App &command, Arguments *arguments)
         ->type_name("FILE");
     command
         .add_option("--readings", arguments->readings,
-                    "judge these levels of antennas 0 and 1 (dBm, or none for no adapter), measured by a host of "
-                    "the library, instead of measuring; the driver is probed all the same")
+                    "judge the levels of antennas 0 and 1 (dBm or none) that a host of the library measured; the "
+                    "driver is still probed")
         ->delimiter(',')
         ->expected(2)
         ->check(CLI::Validator(ReadingError, "LEVEL|none"))
