@@ -39,10 +39,9 @@ void RssiOptions(CLI::App &command, Arguments *arguments)
 }
 
 // A level in dBm kept in an optional: present only when the option is given.
-CLI::Option *LevelOption(CLI::App &command, const char *name, std::optional<std::int32_t> *level,
-                         const std::string &what)
+void LevelOption(CLI::App &command, const char *name, std::optional<std::int32_t> *level, const std::string &what)
 {
-    return command
+    command
         .add_option_function<std::int32_t>(
             name, [level](const std::int32_t &dbm) { *level = dbm; }, what)
         ->type_name("LEVEL");

@@ -27,6 +27,10 @@ constexpr char Program[] = "quentar.exe";
 constexpr char ScenarioFile[] = "station-scenario.json";
 constexpr char OutputFile[] = "station-stdout.txt";
 constexpr char ErrorFile[] = "station-stderr.txt";
+constexpr char LimitsFile[] = "station-limits.json";
+// The limits file and its SHA-256, as sha256sum gives it: the system's own digest is the one named.
+constexpr char LimitsText[] = "{\"min_dbm\": -70, \"max_dbm\": -55}\n";
+constexpr char LimitsDigest[] = "efb6e4444307d722f2c72e0628f9c5c8160107bedda21ef8f8a11f129d45e798";
 constexpr DWORD ChildTimeoutMs = 60000;
 constexpr std::uint32_t OidRssi = 0x0D010206;
 constexpr std::uint32_t OidAntennaRssi = 0xFF210004;
@@ -117,6 +121,15 @@ struct Row {
     std::string err;                  // expected standard error as written (CR LF)
 };
 
+void WriteFolderFile(const char *name, const char *text)
+{
+    const HANDLE file =
+        CreateFileA((Folder() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+    CloseHandle(file);
+}
+
 void RunRow(const Row &row)
 {
     Case c(std::string("quentar.exe ") + row.arguments + " (" + row.name + ")");
@@ -127,12 +140,8 @@ void RunRow(const Row &row)
         return;
     }
     const std::string scenario = Folder() + ScenarioFile;
-    if (row.scenario != nullptr) {
-        const HANDLE file = CreateFileA(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(file, row.scenario, static_cast<DWORD>(std::strlen(row.scenario)), &written, nullptr);
-        CloseHandle(file);
-    }
+    if (row.scenario != nullptr)
+        WriteFolderFile(ScenarioFile, row.scenario);
     SetEnvironmentVariableA("QUENTAR_SIM_SCENARIO", row.scenario != nullptr ? scenario.c_str() : nullptr);
     const ChildRun run = RunProgram(row.arguments);
     SetEnvironmentVariableA("QUENTAR_SIM_SCENARIO", nullptr);
@@ -250,8 +259,19 @@ int main()
                       "check for connection...Connected\nIscconect AP return value: 0\n")},
         {"disconnect", {}, LaptopWlan, "--json disconnect", 0, {R"({"command":"disconnect","returned":1})"}, ""},
     };
+    WriteFolderFile(LimitsFile, LimitsText);
+    const Row limitsRow = {
+        "limits from a file", {AntennaAdapter(-45, -60)}, nullptr, std::string("--json check --limits ") + LimitsFile, 1,
+        {R"({"command":"check","verdict":"fail","adapter_found":true,"pass":false,"min_dbm":-70,"max_dbm":-55,
+             "max_imbalance_db":null,"plausible_min_dbm":-100,"plausible_max_dbm":-10,
+             "limits_file":{"path":")" + std::string(LimitsFile) + R"(","sha256":")" + LimitsDigest + R"("},
+             "antennas":[{"antenna":0,"rssi_dbm":-51,"min_dbm":-70,"max_dbm":-55},
+                         {"antenna":1,"rssi_dbm":-66,"min_dbm":-70,"max_dbm":-55}],"imbalance_db":15,
+             "reasons":[{"code":"above_max","antenna":0,"by_db":4,"text":"antenna 0: -51 dBm is 4 dB above -55 dBm"}]})"},
+        ""};
     for (const Row &row : rows)
         RunRow(row);
+    RunRow(limitsRow);
     const TextRow textRows[] = {
         {"a missing DLL", "--json --dll C:\\nowhere\\QUENTAR.dll rssi", 69, "",
          "quentar: cannot load C:\\nowhere\\QUENTAR.dll"},
