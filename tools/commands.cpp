@@ -202,8 +202,10 @@ int RunCheck(const Context &context, const Arguments &arguments)
 {
     const Limits &limits = arguments.resolved;
     const std::optional<LimitsFile> &file = arguments.limitsFile;
-    const ProbeReport probe = ProbeShowing(context);
     const bool given = !arguments.readings.empty();
+    // Readings of no adapter are judged so whatever the driver would say: nothing to ask it.
+    const bool noneFound = given && arguments.readings[0] == "none" && arguments.readings[1] == "none";
+    const ProbeReport probe = noneFound ? ProbeReport{} : ProbeShowing(context);
     const Reading antenna0 = given ? Given(0, arguments.readings[0]) : MeasureShowing(context, 0);
     const Reading antenna1 = given ? Given(1, arguments.readings[1]) : MeasureShowing(context, 1);
     const Verdict verdict = Judge(probe, antenna0, antenna1, limits);

@@ -26,8 +26,10 @@ class FakeDll:
 
     def __init__(self, value):
         self.value = value
+        self.calls = 0
 
     def GetAntRSSI(self, antenna, result):
+        self.calls += 1
         if self.value is not None:
             result._obj.value = self.value
         return 1
@@ -127,6 +129,25 @@ class FakeProgramTest(unittest.TestCase):
             with self.subTest(name):
                 with self.assertRaises(error):
                     self.program(stdout, status, stderr="quentar: a reason\n").measure(0)
+
+    def test_library_check_judged_by_the_program(self):
+        answer = {"command": "check", "verdict": "invalid", "adapter_found": True, "pass": False, "min_dbm": -70,
+                  "max_dbm": None, "max_imbalance_db": None, "plausible_min_dbm": -100, "plausible_max_dbm": -10,
+                  "limits_file": None, "antennas": [{"antenna": 0, "rssi_dbm": -6, "min_dbm": -70, "max_dbm": None},
+                                                    {"antenna": 1, "rssi_dbm": -6, "min_dbm": -70, "max_dbm": None}],
+                  "imbalance_db": 0, "reasons": [{"code": "every_query_failed", "antenna": 0, "text": "t"}]}
+        dll = FakeDll(-6)
+        result = Library(dll=dll, program=self.program(json.dumps(answer) + "\n", 3)).check(-70)
+        self.assertEqual(("invalid", 2), (result.verdict, dll.calls))
+        self.assertEqual(["--json", "check", "--min=-70", "--readings=-6,-6"], self.argv())
+
+    def test_library_check_refused_before_measuring(self):
+        dll = FakeDll(-57)
+        library = Library(dll=dll, program=self.program("", 64, stderr="quentar: check: --max-imbalance: 2000\n"))
+        with self.assertRaises(ValueError):
+            library.check(-70, 2000)
+        self.assertEqual(0, dll.calls, "nothing measured")
+        self.assertEqual(["--json", "check", "--min=-70", "--max-imbalance=2000", "--readings=none,none"], self.argv())
 
     def test_missing_program(self):
         with self.assertRaises(ProgramError):
