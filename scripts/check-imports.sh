@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fails unless each Windows module given imports only system DLLs and msvcrt.dll: nothing of MinGW's
-# runtime (libgcc, libstdc++, winpthread) to ship beside it.
+# runtime (libgcc, libstdc++, winpthread) to ship beside it. bcrypt.dll is the system's cryptography
+# (Windows Vista on), with which the station program names a limits file by its SHA-256.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: check-imports.sh MODULE..." >&2; exit 2; }
-allowed='^(kernel32|msvcrt|rpcrt4|wlanapi)\.dll$'
+allowed='^(kernel32|msvcrt|rpcrt4|wlanapi|bcrypt)\.dll$'
 
 status=0
 for module in "$@"; do

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host.h"
+#include "limits_file.h"
 
 namespace station {
 
@@ -19,12 +21,24 @@ struct Context {
 
 struct Arguments {
     std::string antenna = "both";
-    std::int32_t minDbm = 0;
+    std::optional<std::int32_t> minDbm;
+    std::optional<std::int32_t> maxDbm;
     std::optional<std::int64_t> maxImbalanceDb;
+    std::optional<std::int32_t> plausibleMinDbm;
+    std::optional<std::int32_t> plausibleMaxDbm;
+    std::string limits;                  // a limits file
+    std::vector<std::string> readings;   // antenna 0 and 1 measured by a host of the library: dBm or "none"
+    // check: the limits file's values with the options over them, resolved before anything runs.
+    Limits resolved;
+    std::optional<LimitsFile> limitsFile;
     std::optional<unsigned> count;
     std::string csv;
     std::string network;
 };
+
+// Before anything runs: the limits of `check` from its file and options. Otherwise `why` is the
+// line of refusal.
+bool PrepareCheck(Arguments *arguments, std::string *why);
 
 int RunRssi(const Context &context, const Arguments &arguments);
 int RunCheck(const Context &context, const Arguments &arguments);
@@ -32,6 +46,7 @@ int RunMonitor(const Context &context, const Arguments &arguments);
 int RunConnect(const Context &context, const Arguments &arguments);
 int RunDisconnect(const Context &context, const Arguments &arguments);
 int RunStatus(const Context &context, const Arguments &arguments);
+int RunDiagnose(const Context &context, const Arguments &arguments);
 
 } // namespace station
 

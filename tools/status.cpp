@@ -132,6 +132,13 @@ void SurveyInterfaces(StatusReport *report)
 
 } // namespace
 
+StatusReport SurveyAdapters()
+{
+    StatusReport report;
+    SurveyDevices(&report);
+    return report;
+}
+
 StatusReport Survey()
 {
     StatusReport report;

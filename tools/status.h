@@ -35,6 +35,8 @@ struct StatusReport {
 };
 
 StatusReport Survey();
+// The devices alone, without asking the wireless LAN service.
+StatusReport SurveyAdapters();
 
 // "connected", ..., or "unknown(N)".
 std::string StateName(std::int32_t state);

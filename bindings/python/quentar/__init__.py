@@ -18,7 +18,7 @@ import sys
 from .library import Library, LibraryNotLoadable
 from .program import Program, ProgramError
 from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
-                      Measurement, Reason, Status)
+                      LimitsFile, Measurement, Reason, Status)
 
 try:
     from importlib.metadata import PackageNotFoundError, version as _version
@@ -49,9 +49,10 @@ def measure(antenna):
     return backend().measure(antenna)
 
 
-def check(min_level, max_imbalance=None):
-    """Both antennas against ``min_level`` (dBm) and, if given, ``max_imbalance`` (dB): a ``CheckResult``."""
-    return backend().check(min_level, max_imbalance)
+def check(min_level=None, max_imbalance=None, **limits):
+    """Both antennas against ``min_level`` (dBm) and, if given, ``max_imbalance`` (dB) and the other limits
+    of ``Program.check``: a ``CheckResult``, PASS, FAIL, INVALID or no adapter."""
+    return backend().check(min_level, max_imbalance, **limits)
 
 
 def connect(name):
@@ -70,5 +71,5 @@ def status():
 
 
 __all__ = ["Adapter", "AntennaLevel", "CheckResult", "ConnectResult", "Device", "DisconnectResult", "Interface",
-           "Library", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason", "Status", "backend",
+           "Library", "LimitsFile", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason", "Status", "backend",
            "check", "connect", "disconnect", "measure", "status", "use"]
