@@ -28,11 +28,14 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUENTAR_DEFAULT
 file(READ ${QUENTAR_DEFAULT_SCENARIO_FILE} QUENTAR_DEFAULT_SCENARIO)
 configure_file(sim/native/default_scenario.cpp.in ${CMAKE_BINARY_DIR}/generated/default_scenario.cpp @ONLY)
 
+add_library(quentar_access OBJECT ${QUENTAR_ACCESS_SOURCES})
 add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES} src/frame/constructor.cpp)
-target_include_directories(quentar_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
-set_target_properties(quentar_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+foreach(part quentar_access quentar_core)
+    target_include_directories(${part} PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+    set_target_properties(${part} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endforeach()
 
-add_library(quentar SHARED $<TARGET_OBJECTS:quentar_core>)
+add_library(quentar SHARED $<TARGET_OBJECTS:quentar_access> $<TARGET_OBJECTS:quentar_core>)
 target_include_directories(quentar PUBLIC ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(quentar PRIVATE quentar_sim)
 target_link_options(quentar PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/src/frame/quentar.map)
@@ -42,7 +45,7 @@ if(NOT QUENTAR_FUZZ)
 endif()
 set_target_properties(quentar PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/frame/quentar.map)
 
-add_library(quentar_internal STATIC $<TARGET_OBJECTS:quentar_core>)
+add_library(quentar_internal STATIC $<TARGET_OBJECTS:quentar_access> $<TARGET_OBJECTS:quentar_core>)
 target_include_directories(quentar_internal PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(quentar_internal PUBLIC quentar_sim)
 

@@ -4,15 +4,19 @@ set(QUENTAR_MINGW_DEF ${PROJECT_SOURCE_DIR}/src/frame/QUENTAR-mingw.def)
 
 # The constructor is written in assembly: its export follows Microsoft's convention, not GCC's.
 enable_language(ASM)
-add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES} src/frame/constructor_win32.S
-    src/platform/c_runtime.cpp)
-target_include_directories(QUENTAR PUBLIC ${PROJECT_SOURCE_DIR}/include PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_compile_definitions(QUENTAR PRIVATE QUENTAR_BUILDING WIN32_LEAN_AND_MEAN)
-# Nothing on Windows throws a C++ exception into the library. Without exception support the DLL
-# carries no unwinder, whose frame registration at load creates a semaphore that unload never
-# closes: one handle lost per LoadLibrary/FreeLibrary.
-target_compile_options(QUENTAR PRIVATE -fno-exceptions)
-target_link_libraries(QUENTAR PRIVATE wlanapi rpcrt4)
+# The parts the station program links too, and the C runtime's text and heap, which both take.
+add_library(quentar_access STATIC ${QUENTAR_ACCESS_SOURCES} src/platform/c_runtime.cpp)
+add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES} src/frame/constructor_win32.S)
+foreach(part quentar_access QUENTAR)
+    target_include_directories(${part} PUBLIC ${PROJECT_SOURCE_DIR}/include PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_compile_definitions(${part} PRIVATE WIN32_LEAN_AND_MEAN)
+    # Nothing on Windows throws a C++ exception into the library. Without exception support the DLL
+    # carries no unwinder, whose frame registration at load creates a semaphore that unload never
+    # closes: one handle lost per LoadLibrary/FreeLibrary.
+    target_compile_options(${part} PRIVATE -fno-exceptions)
+endforeach()
+target_compile_definitions(QUENTAR PRIVATE QUENTAR_BUILDING)
+target_link_libraries(QUENTAR PRIVATE quentar_access wlanapi rpcrt4)
 target_link_options(QUENTAR PRIVATE ${QUENTAR_DEF} -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup)
 # The linker's own import library names the decorated exports and is not shipped.
 set_target_properties(QUENTAR PROPERTIES PREFIX "" OUTPUT_NAME QUENTAR IMPORT_PREFIX "" IMPORT_SUFFIX ".linker.a"

@@ -318,4 +318,49 @@ TEST_F(FindAdapterTest, ListReadAfresh)
     EXPECT_TRUE(NothingOutstanding());
 }
 
+// The names of the vendor's devices, told by their pattern, whatever follows it.
+TEST(VendorDeviceIdOf, Names)
+{
+    struct Row {
+        const char *name;
+        bool vendor;
+        std::uint16_t deviceId;
+    };
+    const Row rows[] = {
+        {"PCI#VEN_168C&DEV_002A&SUBSYS_3A6F1A3B&REV_01#4&2b8e0c1f&0&00E1", true, 0x002A},
+        {"PCI#VEN_168C&DEV_0030", true, 0x0030},
+        {"PCI#VEN_168C&DEV_ABCD#x", true, 0xABCD},
+        {"PCI#VEN_168C&DEV_abcd", false, 0},
+        {"PCI#VEN_168C&DEV_02", false, 0},
+        {"PCI#VEN_8086&DEV_002A", false, 0},
+        {"pci#ven_168c&dev_002a", false, 0},
+        {"", false, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::uint16_t id = 0xbeef;
+        const bool vendor = quentar::VendorDeviceIdOf({row.name, std::strlen(row.name)}, &id);
+        EXPECT_EQ(vendor, row.vendor) << "expected " << row.vendor << ", got " << vendor;
+        EXPECT_EQ(id, row.vendor ? row.deviceId : 0xbeef) << "the id written";
+    }
+}
+
+// The walk ends at the closing empty name, and at the buffer's end when a name has no NUL.
+TEST(NextListedName, Walk)
+{
+    std::memset(quentar::DosDeviceList, 0, sizeof quentar::DosDeviceList);
+    std::memcpy(quentar::DosDeviceList, "A\0BC\0\0D\0", 8);
+    std::vector<std::string> names;
+    quentar::DeviceListCursor cursor;
+    for (quentar::ListedName name; quentar::NextListedName(&cursor, &name);)
+        names.emplace_back(name.text, name.length);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "BC"}));
+
+    std::memset(quentar::DosDeviceList, 'x', sizeof quentar::DosDeviceList);
+    quentar::DeviceListCursor unterminated;
+    quentar::ListedName name;
+    EXPECT_FALSE(quentar::NextListedName(&unterminated, &name)) << "a name without its NUL is no name";
+    std::memset(quentar::DosDeviceList, 0, sizeof quentar::DosDeviceList);
+}
+
 } // namespace

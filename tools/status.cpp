@@ -1,11 +1,9 @@
 #include "status.h"
 
-#include <cstring>
 
 #include "adapter/discovery.h"
 #include "adapter/handles.h"
 #include "adapter/supported_devices.h"
-#include "frame/buffers.h"
 #include "wlan/command.h"
 #include "wlan/interface_state_names.h"
 #include "wlan/wlan_handles.h"
@@ -13,35 +11,6 @@
 namespace station {
 
 namespace {
-
-constexpr std::size_t DeviceIdDigits = 4;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A name discovery would take for some device id of the vendor: the pattern of that id, whatever follows.
-std::optional<std::uint16_t> VendorDeviceId(const std::string &name)
-{
-    char pattern[32];
-    const std::size_t length = static_cast<std::size_t>(quentar::NamePattern(0, pattern));
-    const std::size_t idAt = length - DeviceIdDigits;
-    if (name.size() < length || name.compare(0, idAt, pattern, idAt) != 0)
-        return std::nullopt;
-    unsigned id = 0;
-    for (std::size_t i = idAt; i < length; ++i) {
-        const int digit = HexDigit(name[i]);
-        if (digit < 0)
-            return std::nullopt;
-        id = id << 4 | static_cast<unsigned>(digit);
-    }
-    return static_cast<std::uint16_t>(id);
-}
 
 bool Supported(std::uint16_t deviceId)
 {
@@ -57,26 +26,19 @@ void SurveyDevices(StatusReport *report)
     report->deviceListRead = quentar::ListDevices();
     if (!report->deviceListRead)
         return;
-    std::vector<std::string> names;
-    const std::size_t size = sizeof quentar::DosDeviceList;
-    for (std::size_t offset = 0; offset < size && quentar::DosDeviceList[offset] != '\0';) {
-        const std::size_t length = strnlen(quentar::DosDeviceList + offset, size - offset);
-        if (length == size - offset)
-            break;
-        names.emplace_back(quentar::DosDeviceList + offset, length);
-        offset += length + 1;
-    }
-    for (const std::string &name : names) {
-        const std::optional<std::uint16_t> id = VendorDeviceId(name);
-        if (!id)
-            continue;
+    // The names are taken before anything is opened: discovery below lists the devices again.
+    quentar::DeviceListCursor cursor;
+    for (quentar::ListedName name; quentar::NextListedName(&cursor, &name);) {
         ListedDevice device;
-        device.name = name;
-        device.deviceId = *id;
-        device.supported = Supported(*id);
-        quentar::unique_adapter_handle opened(quentar::OpenListedDevice(name.c_str(), name.size()));
-        device.opens = static_cast<bool>(opened);
+        if (!quentar::VendorDeviceIdOf(name, &device.deviceId))
+            continue;
+        device.name.assign(name.text, name.length);
+        device.supported = Supported(device.deviceId);
         report->devices.push_back(device);
+    }
+    for (ListedDevice &device : report->devices) {
+        quentar::unique_adapter_handle opened(quentar::OpenListedDevice(device.name.c_str(), device.name.size()));
+        device.opens = static_cast<bool>(opened);
     }
 
     quentar::unique_adapter_handle adapter;

@@ -11,12 +11,26 @@ namespace quentar {
 namespace {
 
 constexpr std::uint16_t VendorId = 0x168C;
-constexpr char NamePatternFormat[] = "PCI#VEN_%04X&DEV_%04X";
+// The vendor's part of every name, then the device id in four hexadecimal digits.
+#define QUENTAR_VENDOR_PATTERN_FORMAT "PCI#VEN_%04X&DEV_"
+constexpr char VendorPatternFormat[] = QUENTAR_VENDOR_PATTERN_FORMAT;
+constexpr char NamePatternFormat[] = QUENTAR_VENDOR_PATTERN_FORMAT "%04X";
+#undef QUENTAR_VENDOR_PATTERN_FORMAT
+constexpr std::size_t DeviceIdDigits = 4;
 constexpr char DevicePrefix[] = "\\\\.\\";
 constexpr std::size_t DevicePrefixLength = sizeof DevicePrefix - 1;
 constexpr std::size_t PathCapacity = 260;
 // One less than the buffer, as the system asks for the room of the list's closing NUL.
 constexpr DWORD DosDeviceListCapacity = sizeof DosDeviceList - 1;
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 } // namespace
 
@@ -28,6 +42,39 @@ int NamePattern(std::uint16_t deviceId, char (&pattern)[32])
 bool ListDevices()
 {
     return QueryDosDeviceA(nullptr, DosDeviceList, DosDeviceListCapacity) != 0;
+}
+
+bool NextListedName(DeviceListCursor *cursor, ListedName *name)
+{
+    const std::size_t offset = cursor->offset;
+    if (offset >= sizeof DosDeviceList || DosDeviceList[offset] == '\0')
+        return false;
+    const std::size_t room = sizeof DosDeviceList - offset;
+    const std::size_t length = strnlen(DosDeviceList + offset, room);
+    if (length == room)
+        return false;
+    name->text = DosDeviceList + offset;
+    name->length = length;
+    cursor->offset = offset + length + 1;
+    return true;
+}
+
+bool VendorDeviceIdOf(const ListedName &name, std::uint16_t *deviceId)
+{
+    char vendor[32];
+    const std::size_t vendorLength =
+        static_cast<std::size_t>(std::snprintf(vendor, sizeof vendor, VendorPatternFormat, VendorId));
+    if (name.length < vendorLength + DeviceIdDigits || std::memcmp(name.text, vendor, vendorLength) != 0)
+        return false;
+    unsigned id = 0;
+    for (std::size_t i = vendorLength; i < vendorLength + DeviceIdDigits; ++i) {
+        const int digit = HexDigit(name.text[i]);
+        if (digit < 0)
+            return false;
+        id = id << 4 | static_cast<unsigned>(digit);
+    }
+    *deviceId = static_cast<std::uint16_t>(id);
+    return true;
 }
 
 HANDLE OpenListedDevice(const char *name, std::size_t length)
@@ -53,23 +100,15 @@ int OpenAdapter(std::uint16_t deviceId, HANDLE *adapter)
     }
     *adapter = INVALID_HANDLE_VALUE;
 
-    // Bounded by the buffer, so a list without its closing empty name ends at the buffer's end.
-    std::size_t offset = 0;
-    while (offset < sizeof DosDeviceList && DosDeviceList[offset] != '\0') {
-        const char *name = DosDeviceList + offset;
-        const std::size_t room = sizeof DosDeviceList - offset;
-        const std::size_t length = strnlen(name, room);
-        if (length == room)
-            break;
-
-        const bool matches = length >= static_cast<std::size_t>(patternLength) &&
-                             std::memcmp(name, pattern, patternLength) == 0;
+    DeviceListCursor cursor;
+    for (ListedName name; NextListedName(&cursor, &name);) {
+        const bool matches = name.length >= static_cast<std::size_t>(patternLength) &&
+                             std::memcmp(name.text, pattern, patternLength) == 0;
         if (matches) {
-            *adapter = OpenListedDevice(name, length);
+            *adapter = OpenListedDevice(name.text, name.length);
             if (*adapter != INVALID_HANDLE_VALUE)
                 return 1;
         }
-        offset += length + 1;
     }
     return 0;
 }
