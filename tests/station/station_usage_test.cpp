@@ -1,11 +1,21 @@
 // The station program refuses bad usage and unusable scenario files before anything runs (exit
 // 64, one line of reason on standard error, nothing on standard output), and picks its machine
 // from --scenario, else QUENTAR_SIM_SCENARIO, else the default laptop.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "run_tool.h"
 
 namespace {
+
+std::string MakeFifo(const std::string &name)
+{
+    const std::string path = ScratchFolder() + "/" + name;
+    unlink(path.c_str());
+    mkfifo(path.c_str(), 0600);
+    return path;
+}
 
 std::string FirstLine(const std::string &text)
 {
@@ -114,6 +124,15 @@ TEST(StationUsage, MalformedScenarioFilesNameFilePlaceAndReason)
          ": /wlan/networks_in_range/0: a network name has at most 32 bytes, \"a-network-name-of-thirty-three-by\" has 33"},
         {"failure.json", R"({"wlan": {"failures": [{"operation": "WlanFreeMemory", "code": 5}]}})",
          ": /wlan/failures/0/operation: \"WlanFreeMemory\" is not an operation that can fail"},
+        {"zero-code.json", R"({"wlan": {"failures": [{"operation": "WlanOpenHandle", "code": 0}]}})",
+         ": /wlan/failures/0/code: 0 is out of range: expected an integer from 1 to 4294967295"},
+        {"overflow.json", R"({"devices": [{"adapter": {"device_id": 1e309}}]})",
+         ": (the whole file): number overflow parsing '1e309'"},
+        {"overflow-negative.json", R"({"wlan": {"failures": [{"operation": "WlanOpenHandle", "code": -1e400}]}})",
+         ": (the whole file): number overflow parsing '-1e400'"},
+        {"twice.json", R"({"wlan": {}, "wlan": {"service_running": false}})", ": /wlan: the key \"wlan\" is given twice"},
+        {"twice-inside.json", R"({"devices": ["C:", {"name": "a", "opens": false, "name": "b"}]})",
+         ": /devices/1/name: the key \"name\" is given twice"},
     };
     for (const auto &row : rows) {
         const std::string path = WriteScratch(row.file, row.text);
@@ -128,6 +147,11 @@ TEST(StationUsage, MalformedScenarioFilesNameFilePlaceAndReason)
     } unreadable[] = {
         {"/nonexistent/machine.json", "quentar: /nonexistent/machine.json: cannot be read\n"},
         {ScratchFolder(), "quentar: " + ScratchFolder() + ": is a folder, not a file\n"},
+        // Neither waits for a writer nor grows without end.
+        {MakeFifo("machine.fifo"), "quentar: " + ScratchFolder() + "/machine.fifo: is not a regular file\n"},
+        {"/dev/zero", "quentar: /dev/zero: is not a regular file\n"},
+        {WriteScratch("huge.json", std::string(16 * 1024 * 1024 + 1, ' ')),
+         "quentar: " + ScratchFolder() + "/huge.json: larger than 16 MiB\n"},
     };
     for (const auto &row : unreadable) {
         const ToolRun run = RunTool({"--scenario", row.path, "status"});
