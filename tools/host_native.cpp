@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arguments.h"
 #include "host.h"
 #include "sim.h"
 #include "host_machine.h"
@@ -22,6 +23,7 @@ void AddHostOptions(CLI::App &app, HostOptions *options)
 {
     app.add_option("--scenario", options->scenario,
                    "the simulated machine, a scenario file (default: $QUENTAR_SIM_SCENARIO, else the default laptop)")
+        ->check(NonEmpty())
         ->type_name("FILE");
     app.add_flag("--trace", options->trace, "show the library's debugger output on standard error");
 }

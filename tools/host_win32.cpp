@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arguments.h"
 #include "host.h"
 
 namespace station {
@@ -36,6 +37,7 @@ bool Resolve(HMODULE module, const char *name, Function *function, std::string *
 void AddHostOptions(CLI::App &app, HostOptions *options)
 {
     app.add_option("--dll", options->dll, "the library to load (default: QUENTAR.dll beside this program)")
+        ->check(NonEmpty())
         ->type_name("PATH");
 }
 

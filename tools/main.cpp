@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arguments.h"
 #include "commands.h"
 #include "exit_status.h"
 #include "host.h"
@@ -29,6 +30,7 @@ struct Command {
 void AntennaOption(CLI::App &command, Arguments *arguments)
 {
     command.add_option("--antenna", arguments->antenna, "the antenna to measure: 0, 1 or both (default both)")
+        ->check(NonEmpty())
         ->check(CLI::IsMember({"0", "1", "both"}));
 }
 
@@ -41,11 +43,13 @@ void CheckOptions(CLI::App &command, Arguments *arguments)
 {
     command.add_option("--min", arguments->minDbm, "the lowest level either antenna may have, in dBm")
         ->required()
+        ->transform(Decimal())
         ->type_name("LEVEL");
     command
         .add_option_function<std::int64_t>(
             "--max-imbalance", [arguments](const std::int64_t &delta) { arguments->maxImbalanceDb = delta; },
             "the largest difference between the antennas, in dB")
+        ->transform(Decimal())
         ->check(CLI::Range(std::int64_t{0}, MaxImbalanceDb))
         ->type_name("DELTA");
 }
@@ -57,15 +61,19 @@ void MonitorOptions(CLI::App &command, Arguments *arguments)
         .add_option_function<unsigned>(
             "--count", [arguments](const unsigned &count) { arguments->count = count; },
             "stop after N measurements (default: at Ctrl-C)")
+        ->transform(Decimal())
         ->check(CLI::Range(1u, MaxCount))
         ->type_name("N");
     command.add_option("--csv", arguments->csv, "also write the time and values to FILE, for plotting")
+        ->check(NonEmpty())
         ->type_name("FILE");
 }
 
 void ConnectOptions(CLI::App &command, Arguments *arguments)
 {
-    command.add_option("NAME", arguments->network, "the open network (SSID) to join")->required();
+    command.add_option("NAME", arguments->network, "the open network (SSID) to join, 1 to 32 bytes")
+        ->required()
+        ->check(NetworkName());
 }
 
 void NoOptions(CLI::App &, Arguments *) {}
@@ -108,8 +116,13 @@ int Main(int argc, char **argv)
     } catch (const CLI::Success &done) {
         return app.exit(done);
     } catch (const CLI::ParseError &error) {
-        std::fprintf(stderr, "quentar: %s\n", error.what());
         const auto parsed = app.get_subcommands();
+        // CLI11 says only "A subcommand is required" of a misspelt command: name it.
+        const std::vector<std::string> left = app.remaining();
+        if (parsed.empty() && !left.empty() && left.front().rfind('-', 0) != 0)
+            std::fprintf(stderr, "quentar: unknown command '%s'\n", left.front().c_str());
+        else
+            std::fprintf(stderr, "quentar: %s\n", error.what());
         std::fputs((parsed.empty() ? app.help() : parsed.front()->help(app.get_name())).c_str(), stderr);
         return ExitUsage;
     }

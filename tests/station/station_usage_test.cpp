@@ -29,7 +29,18 @@ TEST(StationUsage, BadUsageIsRefusedWithTheReasonAndTheUsage)
         const char *reason; // within the first line of standard error
     } rows[] = {
         {{}, "A subcommand is required"},
-        {{"frobnicate"}, "A subcommand is required"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"--json", "bogus", "--min", "-70"}, "unknown command 'bogus'"},
+        {{"check", "--min", ""}, "--min: \"\" is not a decimal integer"},
+        {{"check", "--min", "0x46"}, "--min: \"0x46\" is not a decimal integer"},
+        {{"check", "--min", "-70", "--max-imbalance", ""}, "--max-imbalance"},
+        {{"check", "--min", "-70", "--max-imbalance", "1e1"}, "--max-imbalance: \"1e1\" is not a decimal integer"},
+        {{"monitor", "--count", "-"}, "--count: \"-\" is not a decimal integer"},
+        {{"monitor", "--count", "1", "--csv", ""}, "--csv: the value is empty"},
+        {{"rssi", "--antenna", ""}, "--antenna: the value is empty"},
+        {{"--scenario", "", "rssi"}, "--scenario: the value is empty"},
+        {{"connect", ""}, "NAME: a network name cannot be empty"},
+        {{"connect", std::string(33, 'n')}, "NAME: a network name has at most 32 bytes"},
         {{"check"}, "--min is required"},
         {{"check", "--min", "loud"}, "--min"},
         {{"check", "--min", "-70", "--max-imbalance", "-3"}, "--max-imbalance"},
@@ -48,6 +59,26 @@ TEST(StationUsage, BadUsageIsRefusedWithTheReasonAndTheUsage)
         EXPECT_EQ(first.rfind("quentar: ", 0), 0u) << shown << ": expected a reason, got " << first;
         EXPECT_NE(first.find(row.reason), std::string::npos) << shown << ": expected " << row.reason << " in " << first;
         EXPECT_NE(run.err.find("Usage: quentar"), std::string::npos) << shown << ": expected the usage, got " << run.err;
+    }
+}
+
+// A leading zero is decimal, never octal: "-070" is -70 dBm, not -56.
+TEST(StationUsage, IntegersAreDecimal)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char *field; // within the JSON on standard output
+    } rows[] = {
+        {{"--json", "check", "--min", "-070"}, "\"min_dbm\":-70,"},
+        {{"--json", "check", "--min", "-0"}, "\"min_dbm\":0,"},
+        {{"--json", "check", "--min", "-70", "--max-imbalance", "010"}, "\"max_imbalance_db\":10,"},
+        {{"--json", "monitor", "--count", "02"}, "\"index\":2,"},
+    };
+    for (const auto &row : rows) {
+        const ToolRun run = RunTool(row.arguments);
+        const std::string shown = testing::PrintToString(row.arguments);
+        EXPECT_NE(run.out.find(row.field), std::string::npos) << shown << ": expected " << row.field << " in " << run.out;
+        EXPECT_EQ(run.err, "") << shown;
     }
 }
 

@@ -227,7 +227,10 @@ class BundleTest(unittest.TestCase):
         for name, call in [("measure(2)", lambda b: b.measure(2)), ("measure(-1)", lambda b: b.measure(-1)),
                            ("check(-70.5)", lambda b: b.check(-70.5)),
                            ("check(-70, -3)", lambda b: b.check(-70, -3)),
-                           ("check(-70, 2.5)", lambda b: b.check(-70, 2.5))]:
+                           ("check(-70, 2.5)", lambda b: b.check(-70, 2.5)),
+                           ("connect('')", lambda b: b.connect("")),
+                           ("connect(33 bytes)", lambda b: b.connect("n" * 33)),
+                           ("connect(17 characters, 34 bytes)", lambda b: b.connect("\u00e9" * 17))]:
             for backend in (self.program, self.library):
                 with self.subTest(name, backend=type(backend).__name__):
                     with self.assertRaises(ValueError):
