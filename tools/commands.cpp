@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "chart.h"
 #include "exit_status.h"
 #include "measure.h"
+#include "output.h"
 #include "status.h"
 #include "verdict.h"
 
@@ -26,14 +28,12 @@ using Json = nlohmann::ordered_json;
 // page on Windows): such bytes become U+FFFD rather than ending the program.
 void Emit(const Json &object)
 {
-    std::fputs((object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    Write(stdout, object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
 void Say(const std::string &line)
 {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    Write(stdout, line + "\n");
 }
 
 // One line on standard error while the library works, cleared when it returns.
@@ -41,17 +41,13 @@ class ProgressLine {
 public:
     ProgressLine(bool shown, const std::string &text) : shown_(shown)
     {
-        if (shown_) {
-            std::fprintf(stderr, "\r%s...\x1b[K", text.c_str());
-            std::fflush(stderr);
-        }
+        if (shown_)
+            Write(stderr, "\r" + text + "...\x1b[K");
     }
     ~ProgressLine()
     {
-        if (shown_) {
-            std::fputs("\r\x1b[K", stderr);
-            std::fflush(stderr);
-        }
+        if (shown_)
+            Write(stderr, "\r\x1b[K");
     }
     ProgressLine(const ProgressLine &) = delete;
     ProgressLine &operator=(const ProgressLine &) = delete;
@@ -176,7 +172,7 @@ int RunMonitor(const Context &context, const Arguments &arguments)
     if (!arguments.csv.empty()) {
         csv.open(arguments.csv, std::ios::trunc);
         if (!csv) {
-            std::fprintf(stderr, "quentar: monitor: cannot write %s\n", arguments.csv.c_str());
+            Complain("monitor: cannot write " + arguments.csv);
             return ExitUsage;
         }
         // Fifteen significant digits, not the stream's six: a run of days keeps its milliseconds.
@@ -185,6 +181,8 @@ int RunMonitor(const Context &context, const Arguments &arguments)
         for (const int antenna : antennas)
             csv << ",antenna_" << antenna << "_dbm";
         csv << "\n" << std::flush;
+        if (!csv)
+            NoteWriteFailure(arguments.csv, errno);
     }
     const bool chart = !context.json && IsTerminal(stdout);
     ChartState state = NewChart(antennas);
@@ -192,7 +190,9 @@ int RunMonitor(const Context &context, const Arguments &arguments)
     bool lastFound = true;
 
     const double start = NowSeconds();
-    for (unsigned index = 1; !interrupted && (!arguments.count || index <= *arguments.count); ++index) {
+    // The first write that fails ends the run: nobody would see the rest.
+    for (unsigned index = 1; !interrupted && !WritesFailed() && (!arguments.count || index <= *arguments.count);
+         ++index) {
         std::vector<Reading> readings;
         // On a terminal the progress line stands below the chart, where the cursor waits.
         for (const int antenna : antennas)
@@ -207,6 +207,8 @@ int RunMonitor(const Context &context, const Arguments &arguments)
             for (const Reading &reading : readings)
                 csv << "," << (reading.found ? std::to_string(reading.dbm) : std::string());
             csv << "\n" << std::flush;
+            if (!csv)
+                NoteWriteFailure(arguments.csv, errno);
         }
         if (context.json) {
             Json list = Json::array();
@@ -216,8 +218,7 @@ int RunMonitor(const Context &context, const Arguments &arguments)
         } else if (chart) {
             AddReadings(&state, readings, elapsed);
             const std::vector<std::string> lines = RenderChart(state);
-            std::fputs(Redraw(lines, drawn).c_str(), stdout);
-            std::fflush(stdout);
+            Write(stdout, Redraw(lines, drawn));
             drawn = lines.size();
         } else {
             char head[48];

@@ -1,6 +1,9 @@
 // The station program on the simulated machine: libquentar.so, linked, on the machine that
 // --scenario, QUENTAR_SIM_SCENARIO or the default laptop describes.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <CLI/CLI.hpp>
 
@@ -45,6 +48,20 @@ Opened OpenLibrary(const HostOptions &options, Library *library, std::string *wh
     library->Wlan_Connect = Wlan_Connect;
     library->Wlan_Disconnect = Wlan_Disconnect;
     return Opened::Ready;
+}
+
+void OpenClosedStandardStreams()
+{
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is this one, as the lower ones are open by now.
+        const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) {
+            dup2(opened, descriptor);
+            close(opened);
+        }
+    }
 }
 
 double NowSeconds()

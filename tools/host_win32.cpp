@@ -4,6 +4,8 @@
 
 #include <io.h>
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
 
 #include "arguments.h"
@@ -59,6 +61,20 @@ Opened OpenLibrary(const HostOptions &options, Library *library, std::string *wh
         return Opened::NotLoadable;
     }
     return Opened::Ready;
+}
+
+void OpenClosedStandardStreams()
+{
+    const struct {
+        int descriptor;
+        std::FILE *stream;
+        const char *mode;
+    } standard[] = {{0, stdin, "r"}, {1, stdout, "w"}, {2, stderr, "w"}};
+    for (const auto &entry : standard) {
+        // A process started without the handle has no valid system handle behind the descriptor.
+        if (_get_osfhandle(entry.descriptor) == -1)
+            std::freopen("NUL", entry.mode, entry.stream);
+    }
 }
 
 double NowSeconds()

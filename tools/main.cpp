@@ -1,7 +1,8 @@
 // quentar: the station program. It answers a test station's questions about the Atheros adapter
 // and the wireless interface through the library, for a person or a sequencer (--json). One table
 // drives the commands, their options and the help.
-#include <cstdio>
+#include <cerrno>
+#include <iostream>
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +10,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "host.h"
+#include "output.h"
 #include "quentar.h"
 
 namespace station {
@@ -88,9 +90,9 @@ const Command Commands[] = {
 };
 
 constexpr char Footer[] = "Exit status: 0 success, PASS or connected; 1 FAIL or not connected; 2 no supported "
-                          "adapter; 64 bad usage; 69 library not loadable.";
+                          "adapter; 64 bad usage; 69 library not loadable; 74 output could not be written.";
 
-int Main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     CLI::App app{"quentar: measure the antennas of the Atheros adapter and connect the wireless interface",
                  "quentar"};
@@ -114,16 +116,20 @@ int Main(int argc, char **argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success &done) {
-        return app.exit(done);
+        errno = 0;
+        const int status = app.exit(done);
+        if (!std::cout.flush())
+            NoteWriteFailure("standard output", errno);
+        return status;
     } catch (const CLI::ParseError &error) {
         const auto parsed = app.get_subcommands();
         // CLI11 says only "A subcommand is required" of a misspelt command: name it.
         const std::vector<std::string> left = app.remaining();
         if (parsed.empty() && !left.empty() && left.front().rfind('-', 0) != 0)
-            std::fprintf(stderr, "quentar: unknown command '%s'\n", left.front().c_str());
+            Complain("unknown command '" + left.front() + "'");
         else
-            std::fprintf(stderr, "quentar: %s\n", error.what());
-        std::fputs((parsed.empty() ? app.help() : parsed.front()->help(app.get_name())).c_str(), stderr);
+            Complain(error.what());
+        Write(stderr, parsed.empty() ? app.help() : parsed.front()->help(app.get_name()));
         return ExitUsage;
     }
 
@@ -135,13 +141,20 @@ int Main(int argc, char **argv)
     case Opened::Ready:
         break;
     case Opened::BadUsage:
-        std::fprintf(stderr, "quentar: %s\n", why.c_str());
+        Complain(why);
         return ExitUsage;
     case Opened::NotLoadable:
-        std::fprintf(stderr, "quentar: %s\n", why.c_str());
+        Complain(why);
         return ExitUnavailable;
     }
     return chosen->run(context, arguments);
+}
+
+int Main(int argc, char **argv)
+{
+    // Before anything opens a file: a closed standard descriptor would otherwise be the file's.
+    OpenClosedStandardStreams();
+    return Finish(Run(argc, argv));
 }
 
 } // namespace
