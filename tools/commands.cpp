@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chart.h"
+#include "connect_outcome.h"
 #include "exit_status.h"
 #include "measure.h"
 #include "output.h"
@@ -244,11 +245,34 @@ int RunConnect(const Context &context, const Arguments &arguments)
         returned = context.library.Wlan_Connect(arguments.network.c_str());
     }
     const bool connected = returned == 1;
-    if (context.json)
-        Emit(Json{{"command", "connect"}, {"network", arguments.network}, {"connected", connected}, {"returned", returned}});
-    else
-        Say(connected ? "connected to " + arguments.network
-                      : "not connected to " + arguments.network + " after three attempts");
+    const ConnectOutcome outcome = ExplainConnect(connected);
+    if (context.json) {
+        Json interface = nullptr;
+        if (outcome.interface)
+            interface = Json{{"guid", outcome.interface->guid},
+                             {"description", outcome.interface->description},
+                             {"state", StateName(outcome.interface->state)}};
+        Json reason = nullptr;
+        if (!connected) {
+            reason = Json{{"code", outcome.code}};
+            if (outcome.code == "not_connected")
+                reason["state"] = StateName(outcome.interface->state);
+            if (outcome.wlanError)
+                reason["wlan_error"] = *outcome.wlanError;
+            reason["text"] = outcome.text;
+        }
+        Emit(Json{{"command", "connect"},
+                  {"network", arguments.network},
+                  {"connected", connected},
+                  {"returned", returned},
+                  {"interface", interface},
+                  {"reason", reason}});
+    } else if (connected) {
+        Say("connected to " + arguments.network +
+            (outcome.interface ? " on " + outcome.interface->description + " (" + outcome.interface->guid + ")" : ""));
+    } else {
+        Say("not connected to " + arguments.network + " after three attempts: " + outcome.text);
+    }
     return connected ? ExitSuccess : ExitFail;
 }
 

@@ -102,6 +102,8 @@ std::string Narrow(const WCHAR *text, std::size_t room)
     return narrow;
 }
 
+} // namespace
+
 void SurveyInterfaces(StatusReport *report)
 {
     quentar::unique_wlan_client client;
@@ -129,8 +131,6 @@ void SurveyInterfaces(StatusReport *report)
         report->interfaces.push_back(entry);
     }
 }
-
-} // namespace
 
 StatusReport Survey()
 {

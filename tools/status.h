@@ -36,6 +36,9 @@ struct StatusReport {
 
 StatusReport Survey();
 
+// The wireless interfaces alone, as `Survey` lists them into `report`.
+void SurveyInterfaces(StatusReport *report);
+
 // "connected", ..., or "unknown(N)".
 std::string StateName(std::int32_t state);
 

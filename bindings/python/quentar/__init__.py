@@ -17,7 +17,7 @@ import sys
 
 from .library import Library, LibraryNotLoadable
 from .program import Program, ProgramError
-from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
+from .results import (Adapter, AntennaLevel, CheckResult, ConnectReason, ConnectResult, Device, DisconnectResult, Interface,
                       Measurement, Reason, Status)
 
 try:
@@ -69,6 +69,6 @@ def status():
     return backend().status()
 
 
-__all__ = ["Adapter", "AntennaLevel", "CheckResult", "ConnectResult", "Device", "DisconnectResult", "Interface",
+__all__ = ["Adapter", "AntennaLevel", "CheckResult", "ConnectReason", "ConnectResult", "Device", "DisconnectResult", "Interface",
            "Library", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason", "Status", "backend",
            "check", "connect", "disconnect", "measure", "status", "use"]

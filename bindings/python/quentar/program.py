@@ -3,7 +3,7 @@ that cannot load the 32-bit DLL (64-bit Python on Windows), with the same result
 import json
 import subprocess
 
-from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
+from .results import (Adapter, AntennaLevel, CheckResult, ConnectReason, ConnectResult, Device, DisconnectResult, Interface,
                       Measurement, Reason, Status)
 
 # The program's exit statuses that come with a result; others are failures.
@@ -50,7 +50,12 @@ class Program:
         """Connects the wireless interface to the open network ``name``: ``quentar --json connect``."""
         # A name that looks like an option is still the operand.
         (obj,) = self._results("connect", "--", name)
-        return ConnectResult(obj["network"], obj["connected"], obj["returned"])
+        interface, reason = obj["interface"], obj["reason"]
+        return ConnectResult(obj["network"], obj["connected"], obj["returned"],
+                             None if interface is None else Interface(interface["guid"], interface["description"],
+                                                                      interface["state"]),
+                             None if reason is None else ConnectReason(reason["code"], reason["text"],
+                                                                       reason.get("state"), reason.get("wlan_error")))
 
     def disconnect(self):
         """Disconnects the wireless interface: ``quentar --json disconnect``."""

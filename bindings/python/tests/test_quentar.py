@@ -14,8 +14,8 @@ import textwrap
 import unittest
 
 import quentar
-from quentar import (AntennaLevel, CheckResult, ConnectResult, DisconnectResult, Library, Measurement, Program,
-                     ProgramError, Reason)
+from quentar import (AntennaLevel, CheckResult, ConnectReason, ConnectResult, DisconnectResult, Interface, Library,
+                     Measurement, Program, ProgramError, Reason)
 from quentar.results import evaluate
 
 
@@ -115,8 +115,18 @@ class FakeProgramTest(unittest.TestCase):
                          [Reason("below_min", "low", antenna=1, by_db=15),
                           Reason("imbalance", "apart", imbalance_db=28)])),
             (lambda p: p.connect("-odd name"), {"command": "connect", "network": "-odd name", "connected": False,
-                                                "returned": 0}, 1,
-             ["--json", "connect", "--", "-odd name"], ConnectResult("-odd name", False, 0)),
+                                                "returned": 0, "interface": {"guid": "g", "description": "d",
+                                                                             "state": "disconnected"},
+                                                "reason": {"code": "not_connected", "state": "disconnected",
+                                                           "text": "down"}}, 1,
+             ["--json", "connect", "--", "-odd name"],
+             ConnectResult("-odd name", False, 0, Interface("g", "d", "disconnected"),
+                           ConnectReason("not_connected", "down", state="disconnected"))),
+            (lambda p: p.connect("n"), {"command": "connect", "network": "n", "connected": False, "returned": 0,
+                                        "interface": None, "reason": {"code": "service_not_running",
+                                                                      "wlan_error": 1062, "text": "stopped"}}, 1,
+             ["--json", "connect", "--", "n"],
+             ConnectResult("n", False, 0, None, ConnectReason("service_not_running", "stopped", wlan_error=1062))),
             (lambda p: p.disconnect(), {"command": "disconnect", "returned": 1}, 0, ["--json", "disconnect"],
              DisconnectResult(1)),
         ]
@@ -193,9 +203,11 @@ class BundleTest(unittest.TestCase):
 
     def test_same_results_both_ways(self):
         self.assertEqual(quentar.__version__, self.program_version)
+        # Only the program asks the service why: through the library those fields stay None.
+        library_told = lambda result: dataclasses.replace(result, interface=None, reason=None)
         for name, call in [("measure(0)", lambda b: b.measure(0)), ("measure(1)", lambda b: b.measure(1)),
                            # The only connection of this process, so both start from the same machine.
-                           ("connect", lambda b: b.connect("QUENTAR-TEST")),
+                           ("connect", lambda b: library_told(b.connect("QUENTAR-TEST"))),
                            ("disconnect", lambda b: b.disconnect())]:
             with self.subTest(name):
                 self.assertEqual(call(self.program), call(self.library))
