@@ -247,16 +247,16 @@ int RunConnect(const Context &context, const Arguments &arguments)
     const bool connected = returned == 1;
     const ConnectOutcome outcome = ExplainConnect(connected);
     if (context.json) {
-        Json interface = nullptr;
-        if (outcome.interface)
-            interface = Json{{"guid", outcome.interface->guid},
-                             {"description", outcome.interface->description},
-                             {"state", StateName(outcome.interface->state)}};
+        Json usedInterface = nullptr;
+        if (outcome.used)
+            usedInterface = Json{{"guid", outcome.used->guid},
+                             {"description", outcome.used->description},
+                             {"state", StateName(outcome.used->state)}};
         Json reason = nullptr;
         if (!connected) {
             reason = Json{{"code", outcome.code}};
             if (outcome.code == "not_connected")
-                reason["state"] = StateName(outcome.interface->state);
+                reason["state"] = StateName(outcome.used->state);
             if (outcome.wlanError)
                 reason["wlan_error"] = *outcome.wlanError;
             reason["text"] = outcome.text;
@@ -265,11 +265,11 @@ int RunConnect(const Context &context, const Arguments &arguments)
                   {"network", arguments.network},
                   {"connected", connected},
                   {"returned", returned},
-                  {"interface", interface},
+                  {"interface", usedInterface},
                   {"reason", reason}});
     } else if (connected) {
         Say("connected to " + arguments.network +
-            (outcome.interface ? " on " + outcome.interface->description + " (" + outcome.interface->guid + ")" : ""));
+            (outcome.used ? " on " + outcome.used->description + " (" + outcome.used->guid + ")" : ""));
     } else {
         Say("not connected to " + arguments.network + " after three attempts: " + outcome.text);
     }

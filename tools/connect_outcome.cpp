@@ -10,7 +10,7 @@ ConnectOutcome ExplainConnect(bool connected)
     SurveyInterfaces(&report);
     ConnectOutcome outcome;
     if (!report.interfaces.empty())
-        outcome.interface = report.interfaces.back();
+        outcome.used = report.interfaces.back();
     if (connected)
         return outcome;
     if (report.wlanError) {
@@ -20,12 +20,12 @@ ConnectOutcome ExplainConnect(bool connected)
         outcome.text = std::string(stopped ? "the wireless LAN service is not running"
                                            : "the wireless LAN service cannot be asked") +
                        " (error " + std::to_string(*report.wlanError) + ")";
-    } else if (!outcome.interface) {
+    } else if (!outcome.used) {
         outcome.code = "no_interface";
         outcome.text = "the wireless LAN service lists no wireless interface";
     } else {
         outcome.code = "not_connected";
-        outcome.text = "the interface " + outcome.interface->description + " is " + StateName(outcome.interface->state);
+        outcome.text = "the interface " + outcome.used->description + " is " + StateName(outcome.used->state);
     }
     return outcome;
 }

@@ -13,7 +13,7 @@
 namespace station {
 
 struct ConnectOutcome {
-    std::optional<InterfaceReport> interface; // the interface used, when the service lists one
+    std::optional<InterfaceReport> used; // the interface used, when the service lists one
     // When not connected: service_not_running, service_error, no_interface or not_connected.
     std::string code;
     std::string text;                       // the reason for people

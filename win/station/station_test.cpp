@@ -196,9 +196,26 @@ int main()
          {R"({"command":"status","device_list_read":true,"devices":[],"adapter":null,"interfaces":[],"wlan_error":1062})"},
          ""},
         {"network in range", {}, LaptopWlan, "--json connect QUENTAR-TEST", 0,
-         {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1})"},
+         {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1,
+              "interface":{"guid":"6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f",
+                           "description":"Atheros AR9280 Wireless Network Adapter","state":"connected"},
+              "reason":null})"},
          AsRedirected("check for connection...Disconnected\nIscconect AP return value: 1\n"
                       "check for connection...Connected\nIscconect AP return value: 0\n")},
+        {"network not in range", {}, LaptopWlan, "--json connect Elsewhere", 1,
+         {R"({"command":"connect","network":"Elsewhere","connected":false,"returned":0,"interface":)" + laptopInterface +
+          R"(,"reason":{"code":"not_connected","state":"disconnected",
+                       "text":"the interface Atheros AR9280 Wireless Network Adapter is disconnected"}})"},
+         AsRedirected("check for connection...Disconnected\nIscconect AP return value: 1\n"
+                      "check for connection...Disconnected\nIscconect AP return value: 1\n"
+                      "check for connection...Disconnected\nIscconect AP return value: 1\n")},
+        {"connect, service not running", {}, StoppedWlan, "--json connect QUENTAR-TEST", 1,
+         {R"j({"command":"connect","network":"QUENTAR-TEST","connected":false,"returned":0,"interface":null,
+              "reason":{"code":"service_not_running","wlan_error":1062,
+                        "text":"the wireless LAN service is not running (error 1062)"}})j"},
+         AsRedirected("Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n"
+                      "Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n"
+                      "Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n")},
         {"disconnect", {}, LaptopWlan, "--json disconnect", 0, {R"({"command":"disconnect","returned":1})"}, ""},
     };
     for (const Row &row : rows)
@@ -212,7 +229,10 @@ int main()
          "measure both antennas and judge them", ""},
         {"version", "--dll C:\\nowhere\\QUENTAR.dll --version", 0, "quentar " QUENTAR_VERSION "\r\n", ""},
         {"bad usage before the DLL is loaded", "--json --dll C:\\nowhere\\QUENTAR.dll check --min loud", 64, "",
-         "quentar: Could not convert: --min = loud"},
+         "quentar: --min: \"loud\" is not a decimal integer"},
+        {"an unknown command named", "--dll C:\\nowhere\\QUENTAR.dll bogus", 64, "", "quentar: unknown command 'bogus'"},
+        {"a network name over 32 bytes", "--dll C:\\nowhere\\QUENTAR.dll connect 123456789012345678901234567890123", 64,
+         "", "quentar: NAME: a network name has at most 32 bytes"},
     };
     for (const TextRow &row : textRows)
         RunTextRow(row);
