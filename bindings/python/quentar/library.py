@@ -58,7 +58,7 @@ class Library:
         self._program = program or Program(_program_beside(path))
 
     def measure(self, antenna):
-        """Measures antenna 0 or 1 (about half a second)."""
+        """Measures antenna 0 or 1: 0.45 s on device 0x002A, 0.65 s on 0x001C, 0.95 s on 0x002B."""
         # The library takes any other value for antenna 1; the program, and so this package, refuse it.
         if antenna not in (0, 1) or isinstance(antenna, bool):
             raise ValueError(f"antenna {antenna!r}: expected 0 or 1")

@@ -12,6 +12,7 @@ import sys
 import tempfile
 import textwrap
 import unittest
+import unittest.mock
 
 import quentar
 from quentar import (AntennaLevel, CheckResult, ConnectReason, ConnectResult, DisconnectResult, Interface, Library,
@@ -49,6 +50,26 @@ class EvaluateTest(unittest.TestCase):
         self.assertEqual((False, False, [], None, ["no_adapter"]),
                          (result.passed, result.adapter_found, result.antennas, result.imbalance_db,
                           [r.code for r in result.reasons]))
+
+
+class BackendTest(unittest.TestCase):
+    """The module-level functions take the library where it loads, the program otherwise."""
+
+    def tearDown(self):
+        quentar.use(None)
+
+    def test_choice(self):
+        for name, loads, expected in [("the library loads", True, Library), ("it does not", False, Program)]:
+            with self.subTest(name):
+                quentar.use(None)
+                fake = FakeDll(-57)
+
+                def load(path=None):
+                    if not loads:
+                        raise quentar.LibraryNotLoadable("cannot load")
+                    return fake
+                with unittest.mock.patch("quentar.library.load", load):
+                    self.assertIsInstance(quentar.backend(), expected)
 
 
 class FakeDll:
