@@ -250,8 +250,8 @@ int RunConnect(const Context &context, const Arguments &arguments)
         Json usedInterface = nullptr;
         if (outcome.used)
             usedInterface = Json{{"guid", outcome.used->guid},
-                             {"description", outcome.used->description},
-                             {"state", StateName(outcome.used->state)}};
+                                 {"description", outcome.used->description},
+                                 {"state", StateName(outcome.used->state)}};
         Json reason = nullptr;
         if (!connected) {
             reason = Json{{"code", outcome.code}};
