@@ -2,6 +2,7 @@
 // --dll names another, and its three functions found by name.
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
@@ -68,12 +69,22 @@ void OpenClosedStandardStreams()
     const struct {
         int descriptor;
         std::FILE *stream;
-        const char *mode;
-    } standard[] = {{0, stdin, "r"}, {1, stdout, "w"}, {2, stderr, "w"}};
+        int access;
+    } standard[] = {{0, stdin, _O_RDONLY}, {1, stdout, _O_WRONLY}, {2, stderr, _O_WRONLY}};
     for (const auto &entry : standard) {
-        // A process started without the handle has no valid system handle behind the descriptor.
-        if (_get_osfhandle(entry.descriptor) == -1)
-            std::freopen("NUL", entry.mode, entry.stream);
+        // A process started without the handle has none (-1), or no descriptor at all (-2), behind it.
+        const intptr_t handle = _get_osfhandle(entry.descriptor);
+        if (handle != -1 && handle != -2 && handle != 0)
+            continue;
+        const int opened = _open("NUL", entry.access | _O_TEXT);
+        if (opened < 0)
+            continue;
+        if (opened != entry.descriptor) {
+            _dup2(opened, entry.descriptor);
+            _close(opened);
+        }
+        // The C runtime may have left the stream itself without a descriptor: it takes the one now open.
+        entry.stream->_file = entry.descriptor;
     }
 }
 

@@ -159,6 +159,44 @@ void RunTextRow(const TextRow &row)
         c.Expect(run.error.find('\n') == run.error.size() - 1, "standard error", "one line", run.error);
 }
 
+// Standard output that cannot take what is written (a pipe whose reader is gone) ends the program
+// with exit status 74; standard output missing at the start is the null device, never the CSV file.
+void RunStreamCases()
+{
+    const std::string folder = Folder();
+    const std::string command = "\"" + folder + Program + "\" --json monitor";
+    {
+        Case c("quentar.exe --json monitor into a pipe whose reader is gone");
+        SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+        HANDLE reader = nullptr, writer = nullptr;
+        if (!CreatePipe(&reader, &writer, &security, 0)) {
+            c.Expect(false, "pipe", "created", std::to_string(GetLastError()));
+            return;
+        }
+        CloseHandle(reader);
+        const ChildRun run = RunChildProcessOnOutput(command, folder, writer, ErrorFile, ChildTimeoutMs);
+        CloseHandle(writer);
+        c.Equal("ran", "", run.why);
+        c.Equal("exit status", 74LL, static_cast<long long>(run.exitCode));
+        const std::string line = "quentar: cannot write standard output";
+        c.Equal("standard error", line, run.error.substr(0, line.size()));
+    }
+    {
+        Case c("quentar.exe --json monitor --csv FILE without standard output");
+        const std::string csv = folder + "station-closed.csv";
+        const ChildRun run = RunChildProcessOnOutput(command + " --count 2 --csv station-closed.csv", folder, nullptr,
+                                                     ErrorFile, ChildTimeoutMs);
+        c.Equal("ran", "", run.why);
+        c.Equal("exit status (no adapter is served here)", 2LL, static_cast<long long>(run.exitCode));
+        c.Equal("standard error", "", run.error);
+        const std::string rows = ReadFileBytes(csv);
+        const std::string head = "elapsed_s,antenna_0_dbm,antenna_1_dbm\r\n";
+        c.Equal("CSV header", head, rows.substr(0, head.size()));
+        c.Equal("CSV rows", 3LL, static_cast<long long>(std::count(rows.begin(), rows.end(), '\n')));
+        c.Expect(rows.find('{') == std::string::npos, "CSV file", "no JSON in it", rows);
+    }
+}
+
 } // namespace
 
 int main()
@@ -236,6 +274,7 @@ int main()
     };
     for (const TextRow &row : textRows)
         RunTextRow(row);
+    RunStreamCases();
     RemoveAdapterServices();
     return FinishReport();
 }
