@@ -74,5 +74,5 @@ install(FILES ${PROJECT_BINARY_DIR}/python/pyproject.toml DESTINATION python COM
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/bindings/python/quentar DESTINATION python COMPONENT bindings
     PATTERN __pycache__ EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/Quentar.cs DESTINATION csharp COMPONENT bindings)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/integration.md DESTINATION doc COMPONENT docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/integration.md ${PROJECT_SOURCE_DIR}/docs/station.md DESTINATION doc COMPONENT docs)
 

@@ -11,7 +11,8 @@ import zipfile
 
 import pefile
 
-SHARED = ["SHA256SUMS", "csharp/Quentar.cs", "doc/integration.md", "include/quentar.h", "include/quentar_version.h",
+SHARED = ["SHA256SUMS", "csharp/Quentar.cs", "doc/integration.md", "doc/station.md", "include/quentar.h",
+          "include/quentar_version.h",
           "lib/cmake/QUENTAR/QUENTARConfig.cmake", "lib/cmake/QUENTAR/QUENTARConfigVersion.cmake",
           "python/pyproject.toml", "python/quentar-{version}-py3-none-any.whl", "python/quentar/__init__.py",
           "python/quentar/library.py", "python/quentar/program.py", "python/quentar/results.py"]

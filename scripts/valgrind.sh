@@ -34,7 +34,11 @@ runs+=("tool-rssi 0 $tool rssi"
        "tool-disconnect 0 $tool disconnect"
        "tool-no-adapter 2 $tool --scenario examples/scenarios/no-adapter.json rssi"
        "tool-usage 64 $tool"
-       "tool-bad-scenario 64 $tool --scenario /nonexistent.json rssi")
+       "tool-bad-scenario 64 $tool --scenario /nonexistent.json rssi"
+       "tool-overflow-scenario 64 $tool --scenario $logs/overflow.json rssi"
+       "tool-connect-stopped 1 $tool --scenario examples/scenarios/service-not-running.json --json connect QUENTAR-TEST"
+       "tool-csv-full 74 $tool monitor --count 2 --csv /dev/full")
+echo '{"devices": [{"adapter": {"device_id": 1e309}}], "devices": []}' >"$logs/overflow.json"
 
 run_one() {
   local name=$1 expected=$2

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -12,10 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "chart.h"
+#include "connect_outcome.h"
 #include "exit_status.h"
 #include "limits_file.h"
 #include "measure.h"
 #include "probe.h"
+#include "output.h"
 #include "status.h"
 #include "verdict.h"
 
@@ -29,14 +32,12 @@ using Json = nlohmann::ordered_json;
 // page on Windows): such bytes become U+FFFD rather than ending the program.
 void Emit(const Json &object)
 {
-    std::fputs((object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    Write(stdout, object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
 void Say(const std::string &line)
 {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    Write(stdout, line + "\n");
 }
 
 // One line on standard error while the library works, cleared when it returns.
@@ -44,17 +45,13 @@ class ProgressLine {
 public:
     ProgressLine(bool shown, const std::string &text) : shown_(shown)
     {
-        if (shown_) {
-            std::fprintf(stderr, "\r%s...\x1b[K", text.c_str());
-            std::fflush(stderr);
-        }
+        if (shown_)
+            Write(stderr, "\r" + text + "...\x1b[K");
     }
     ~ProgressLine()
     {
-        if (shown_) {
-            std::fputs("\r\x1b[K", stderr);
-            std::fflush(stderr);
-        }
+        if (shown_)
+            Write(stderr, "\r\x1b[K");
     }
     ProgressLine(const ProgressLine &) = delete;
     ProgressLine &operator=(const ProgressLine &) = delete;
@@ -328,7 +325,7 @@ int RunMonitor(const Context &context, const Arguments &arguments)
     if (!arguments.csv.empty()) {
         csv.open(arguments.csv, std::ios::trunc);
         if (!csv) {
-            std::fprintf(stderr, "quentar: monitor: cannot write %s\n", arguments.csv.c_str());
+            Complain("monitor: cannot write " + arguments.csv);
             return ExitUsage;
         }
         // Fifteen significant digits, not the stream's six: a run of days keeps its milliseconds.
@@ -337,6 +334,8 @@ int RunMonitor(const Context &context, const Arguments &arguments)
         for (const int antenna : antennas)
             csv << ",antenna_" << antenna << "_dbm";
         csv << "\n" << std::flush;
+        if (!csv)
+            NoteWriteFailure(arguments.csv, errno);
     }
     const bool chart = !context.json && IsTerminal(stdout);
     ChartState state = NewChart(antennas);
@@ -344,7 +343,9 @@ int RunMonitor(const Context &context, const Arguments &arguments)
     bool lastFound = true;
 
     const double start = NowSeconds();
-    for (unsigned index = 1; !interrupted && (!arguments.count || index <= *arguments.count); ++index) {
+    // The first write that fails ends the run: nobody would see the rest.
+    for (unsigned index = 1; !interrupted && !WritesFailed() && (!arguments.count || index <= *arguments.count);
+         ++index) {
         std::vector<Reading> readings;
         // On a terminal the progress line stands below the chart, where the cursor waits.
         for (const int antenna : antennas)
@@ -359,6 +360,8 @@ int RunMonitor(const Context &context, const Arguments &arguments)
             for (const Reading &reading : readings)
                 csv << "," << (reading.found ? std::to_string(reading.dbm) : std::string());
             csv << "\n" << std::flush;
+            if (!csv)
+                NoteWriteFailure(arguments.csv, errno);
         }
         if (context.json) {
             Json list = Json::array();
@@ -368,8 +371,7 @@ int RunMonitor(const Context &context, const Arguments &arguments)
         } else if (chart) {
             AddReadings(&state, readings, elapsed);
             const std::vector<std::string> lines = RenderChart(state);
-            std::fputs(Redraw(lines, drawn).c_str(), stdout);
-            std::fflush(stdout);
+            Write(stdout, Redraw(lines, drawn));
             drawn = lines.size();
         } else {
             char head[48];
@@ -395,11 +397,34 @@ int RunConnect(const Context &context, const Arguments &arguments)
         returned = context.library.Wlan_Connect(arguments.network.c_str());
     }
     const bool connected = returned == 1;
-    if (context.json)
-        Emit(Json{{"command", "connect"}, {"network", arguments.network}, {"connected", connected}, {"returned", returned}});
-    else
-        Say(connected ? "connected to " + arguments.network
-                      : "not connected to " + arguments.network + " after three attempts");
+    const ConnectOutcome outcome = ExplainConnect(connected);
+    if (context.json) {
+        Json usedInterface = nullptr;
+        if (outcome.used)
+            usedInterface = Json{{"guid", outcome.used->guid},
+                                 {"description", outcome.used->description},
+                                 {"state", StateName(outcome.used->state)}};
+        Json reason = nullptr;
+        if (!connected) {
+            reason = Json{{"code", outcome.code}};
+            if (outcome.code == "not_connected")
+                reason["state"] = StateName(outcome.used->state);
+            if (outcome.wlanError)
+                reason["wlan_error"] = *outcome.wlanError;
+            reason["text"] = outcome.text;
+        }
+        Emit(Json{{"command", "connect"},
+                  {"network", arguments.network},
+                  {"connected", connected},
+                  {"returned", returned},
+                  {"interface", usedInterface},
+                  {"reason", reason}});
+    } else if (connected) {
+        Say("connected to " + arguments.network +
+            (outcome.used ? " on " + outcome.used->description + " (" + outcome.used->guid + ")" : ""));
+    } else {
+        Say("not connected to " + arguments.network + " after three attempts: " + outcome.text);
+    }
     return connected ? ExitSuccess : ExitFail;
 }
 

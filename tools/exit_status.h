@@ -11,7 +11,7 @@ constexpr int ExitNoAdapter = 2;    // no supported adapter
 constexpr int ExitInvalid = 3;      // INVALID: the measurement cannot be trusted
 constexpr int ExitUsage = 64;       // bad usage or an unusable scenario or limits file; nothing was run
 constexpr int ExitUnavailable = 69; // the library cannot be loaded or lacks an export
-constexpr int ExitIoError = 74;     // output could not be written
+constexpr int ExitIoError = 74;     // a write to standard output, standard error or the CSV file failed
 
 struct ExitStatus {
     int status;

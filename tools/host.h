@@ -33,6 +33,10 @@ enum class Opened { Ready, BadUsage, NotLoadable };
 // Makes the library callable. Otherwise `why` says in one line what went wrong.
 Opened OpenLibrary(const HostOptions &options, Library *library, std::string *why);
 
+// Opens each of standard input, output and error that the program was started without on the null
+// device, so that no file the program opens later takes its place.
+void OpenClosedStandardStreams();
+
 // Seconds on a clock that moves with the library's waits.
 double NowSeconds();
 

@@ -1,9 +1,13 @@
 // The station program on the simulated machine: libquentar.so, linked, on the machine that
 // --scenario, QUENTAR_SIM_SCENARIO or the default laptop describes.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <CLI/CLI.hpp>
 
+#include "arguments.h"
 #include "host.h"
 #include "sim.h"
 #include "host_machine.h"
@@ -22,6 +26,7 @@ void AddHostOptions(CLI::App &app, HostOptions *options)
 {
     app.add_option("--scenario", options->scenario,
                    "the simulated machine, a scenario file (default: $QUENTAR_SIM_SCENARIO, else the default laptop)")
+        ->check(NonEmpty())
         ->type_name("FILE");
     app.add_flag("--trace", options->trace, "show the library's debugger output on standard error");
 }
@@ -43,6 +48,20 @@ Opened OpenLibrary(const HostOptions &options, Library *library, std::string *wh
     library->Wlan_Connect = Wlan_Connect;
     library->Wlan_Disconnect = Wlan_Disconnect;
     return Opened::Ready;
+}
+
+void OpenClosedStandardStreams()
+{
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is this one, as the lower ones are open by now.
+        const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) {
+            dup2(opened, descriptor);
+            close(opened);
+        }
+    }
 }
 
 double NowSeconds()

@@ -2,10 +2,14 @@
 // --dll names another, and its three functions found by name.
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
+
+#include <cstdio>
 
 #include <CLI/CLI.hpp>
 
+#include "arguments.h"
 #include "host.h"
 
 namespace station {
@@ -36,6 +40,7 @@ bool Resolve(HMODULE module, const char *name, Function *function, std::string *
 void AddHostOptions(CLI::App &app, HostOptions *options)
 {
     app.add_option("--dll", options->dll, "the library to load (default: QUENTAR.dll beside this program)")
+        ->check(NonEmpty())
         ->type_name("PATH");
 }
 
@@ -57,6 +62,30 @@ Opened OpenLibrary(const HostOptions &options, Library *library, std::string *wh
         return Opened::NotLoadable;
     }
     return Opened::Ready;
+}
+
+void OpenClosedStandardStreams()
+{
+    const struct {
+        int descriptor;
+        std::FILE *stream;
+        int access;
+    } standard[] = {{0, stdin, _O_RDONLY}, {1, stdout, _O_WRONLY}, {2, stderr, _O_WRONLY}};
+    for (const auto &entry : standard) {
+        // A process started without the handle has none (-1), or no descriptor at all (-2), behind it.
+        const intptr_t handle = _get_osfhandle(entry.descriptor);
+        if (handle != -1 && handle != -2 && handle != 0)
+            continue;
+        const int opened = _open("NUL", entry.access | _O_TEXT);
+        if (opened < 0)
+            continue;
+        if (opened != entry.descriptor) {
+            _dup2(opened, entry.descriptor);
+            _close(opened);
+        }
+        // The C runtime may have left the stream itself without a descriptor: it takes the one now open.
+        entry.stream->_file = entry.descriptor;
+    }
 }
 
 double NowSeconds()

@@ -1,14 +1,17 @@
 // quentar: the station program. It answers a test station's questions about the Atheros adapter
 // and the wireless interface through the library, for a person or a sequencer (--json). One table
 // drives the commands, their options and the help.
-#include <cstdio>
+#include <cerrno>
+#include <iostream>
 
 #include <CLI/CLI.hpp>
 
+#include "arguments.h"
 #include "commands.h"
 #include "exit_status.h"
 #include "host.h"
 #include "limits_file.h"
+#include "output.h"
 #include "quentar.h"
 
 namespace station {
@@ -30,6 +33,7 @@ struct Command {
 void AntennaOption(CLI::App &command, Arguments *arguments)
 {
     command.add_option("--antenna", arguments->antenna, "the antenna to measure: 0, 1 or both (default both)")
+        ->check(NonEmpty())
         ->check(CLI::IsMember({"0", "1", "both"}));
 }
 
@@ -44,14 +48,20 @@ void LevelOption(CLI::App &command, const char *name, std::optional<std::int32_t
     command
         .add_option_function<std::int32_t>(
             name, [level](const std::int32_t &dbm) { *level = dbm; }, what)
+        ->transform(Decimal())
         ->type_name("LEVEL");
 }
 
-// "none" (no adapter found) or a level.
+// "none" (no adapter found) or a level, decimal as every integer of the command line.
 std::string ReadingError(std::string &text)
 {
     std::int32_t level = 0;
-    return text == "none" || CLI::detail::lexical_cast(text, level) ? "" : "expected a level in dBm or none, got " + text;
+    if (text == "none")
+        return "";
+    const std::string given = text;
+    return Decimal()(text).empty() && CLI::detail::lexical_cast(text, level)
+               ? ""
+               : "expected a level in dBm or none, got " + given;
 }
 
 void CheckOptions(CLI::App &command, Arguments *arguments)
@@ -63,6 +73,7 @@ void CheckOptions(CLI::App &command, Arguments *arguments)
         .add_option_function<std::int64_t>(
             "--max-imbalance", [arguments](const std::int64_t &delta) { arguments->maxImbalanceDb = delta; },
             "the largest difference between the antennas, in dB")
+        ->transform(Decimal())
         ->check(CLI::Range(std::int64_t{0}, MaxImbalanceDb))
         ->type_name("DELTA");
     LevelOption(command, "--plausible-min", &arguments->plausibleMinDbm,
@@ -88,15 +99,19 @@ void MonitorOptions(CLI::App &command, Arguments *arguments)
         .add_option_function<unsigned>(
             "--count", [arguments](const unsigned &count) { arguments->count = count; },
             "stop after N measurements (default: at Ctrl-C)")
+        ->transform(Decimal())
         ->check(CLI::Range(1u, MaxCount))
         ->type_name("N");
     command.add_option("--csv", arguments->csv, "also write the time and values to FILE, for plotting")
+        ->check(NonEmpty())
         ->type_name("FILE");
 }
 
 void ConnectOptions(CLI::App &command, Arguments *arguments)
 {
-    command.add_option("NAME", arguments->network, "the open network (SSID) to join")->required();
+    command.add_option("NAME", arguments->network, "the open network (SSID) to join, 1 to 32 bytes")
+        ->required()
+        ->check(NetworkName());
 }
 
 void NoOptions(CLI::App &, Arguments *) {}
@@ -121,7 +136,7 @@ std::string Footer()
     return footer + ".";
 }
 
-int Main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     CLI::App app{"quentar: measure the antennas of the Atheros adapter and connect the wireless interface",
                  "quentar"};
@@ -150,11 +165,20 @@ int Main(int argc, char **argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success &done) {
-        return app.exit(done);
+        errno = 0;
+        const int status = app.exit(done);
+        if (!std::cout.flush())
+            NoteWriteFailure("standard output", errno);
+        return status;
     } catch (const CLI::ParseError &error) {
-        std::fprintf(stderr, "quentar: %s\n", error.what());
         const auto parsed = app.get_subcommands();
-        std::fputs((parsed.empty() ? app.help() : parsed.front()->help(app.get_name())).c_str(), stderr);
+        // CLI11 says only "A subcommand is required" of a misspelt command: name it.
+        const std::vector<std::string> left = app.remaining();
+        if (parsed.empty() && !left.empty() && left.front().rfind('-', 0) != 0)
+            Complain("unknown command '" + left.front() + "'");
+        else
+            Complain(error.what());
+        Write(stderr, parsed.empty() ? app.help() : parsed.front()->help(app.get_name()));
         return ExitUsage;
     }
 
@@ -166,13 +190,20 @@ int Main(int argc, char **argv)
     case Opened::Ready:
         break;
     case Opened::BadUsage:
-        std::fprintf(stderr, "quentar: %s\n", why.c_str());
+        Complain(why);
         return ExitUsage;
     case Opened::NotLoadable:
-        std::fprintf(stderr, "quentar: %s\n", why.c_str());
+        Complain(why);
         return ExitUnavailable;
     }
     return chosen->run(context, arguments);
+}
+
+int Main(int argc, char **argv)
+{
+    // Before anything opens a file: a closed standard descriptor would otherwise be the file's.
+    OpenClosedStandardStreams();
+    return Finish(Run(argc, argv));
 }
 
 } // namespace

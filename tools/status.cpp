@@ -64,6 +64,8 @@ std::string Narrow(const WCHAR *text, std::size_t room)
     return narrow;
 }
 
+} // namespace
+
 void SurveyInterfaces(StatusReport *report)
 {
     quentar::unique_wlan_client client;
@@ -91,8 +93,6 @@ void SurveyInterfaces(StatusReport *report)
         report->interfaces.push_back(entry);
     }
 }
-
-} // namespace
 
 StatusReport SurveyAdapters()
 {

@@ -38,6 +38,9 @@ StatusReport Survey();
 // The devices alone, without asking the wireless LAN service.
 StatusReport SurveyAdapters();
 
+// The wireless interfaces alone, as `Survey` lists them into `report`.
+void SurveyInterfaces(StatusReport *report);
+
 // "connected", ..., or "unknown(N)".
 std::string StateName(std::int32_t state);
 

@@ -65,8 +65,12 @@ public:
         const auto range = " from " + std::to_string(min) + " to " + std::to_string(max);
         if (!value.is_number_integer())
             return Fail(at, "expected an integer" + range);
-        if (value.is_number_unsigned() ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(max)
-                                       : value.get<std::int64_t>() < min || value.get<std::int64_t>() > max)
+        // A non-negative number reads as unsigned: both ends are checked whichever type it has.
+        const bool inRange = value.is_number_unsigned()
+                                 ? max >= 0 && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                                       (min <= 0 || value.get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
+                                 : value.get<std::int64_t>() >= min && value.get<std::int64_t>() <= max;
+        if (!inRange)
             return Fail(at, value.dump() + " is out of range: expected an integer" + range);
         *out = value.get<std::int64_t>();
         return true;

@@ -1,11 +1,9 @@
 #include "scenario.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "adapter/driver_interface.h"
+#include "json_document.h"
 #include "json_reader.h"
 #include "kernel_state.h"
 #include "machine.h"
@@ -263,28 +261,28 @@ std::string LineAndColumn(const std::string &text, std::size_t byte)
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
+std::string WholeOr(const std::string &pointer)
+{
+    return pointer.empty() ? "(the whole file)" : pointer;
+}
+
 } // namespace
 
 bool LoadScenario(const std::string &text, const std::string &origin, std::string *error)
 {
     json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error &e) {
-        // The library's text ends in "...column C: reason"; the place is given in our own form.
-        std::string reason = e.what();
-        const std::size_t column = reason.find("column ");
-        const std::size_t colon = column == std::string::npos ? column : reason.find(": ", column);
-        if (colon != std::string::npos)
-            reason = reason.substr(colon + 2);
-        *error = origin + ":" + LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + reason;
+    scenario_json::ParseFault parseFault;
+    if (!scenario_json::Parse(text, &document, &parseFault)) {
+        const std::string place = parseFault.byte ? ":" + LineAndColumn(text, *parseFault.byte)
+                                                  : ": " + WholeOr(parseFault.pointer);
+        *error = origin + place + ": " + parseFault.reason;
         return false;
     }
     Reader reader;
     Machine machine;
     if (!ReadMachine(document, reader, &machine)) {
         const scenario_json::Fault &fault = reader.Failure();
-        *error = origin + ": " + (fault.pointer.empty() ? "(the whole file)" : fault.pointer) + ": " + fault.reason;
+        *error = origin + ": " + WholeOr(fault.pointer) + ": " + fault.reason;
         return false;
     }
     Apply(machine);
@@ -293,20 +291,12 @@ bool LoadScenario(const std::string &text, const std::string &origin, std::strin
 
 bool LoadScenarioFile(const std::string &path, std::string *error)
 {
-    // A folder opens as a file here and reads as empty: it would be reported as a syntax error.
-    std::error_code unused;
-    if (std::filesystem::is_directory(path, unused)) {
-        *error = path + ": is a folder, not a file";
+    std::string text, reason;
+    if (!scenario_json::ReadFileText(path, &text, &reason)) {
+        *error = path + ": " + reason;
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return LoadScenario(text.str(), path, error);
+    return LoadScenario(text, path, error);
 }
 
 } // namespace sim

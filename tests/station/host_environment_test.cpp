@@ -49,6 +49,9 @@ TEST(HostEnvironment, TheFirstCallLoadsTheNamedMachine)
         {"a machine without adapter", {"QUENTAR_SIM_SCENARIO=" + Example("no-adapter")}, Untouched, ""},
         {"a file that does not read: an empty machine", {"QUENTAR_SIM_SCENARIO=/nonexistent.json"}, Untouched,
          "/nonexistent.json: cannot be read\n"},
+        {"a number out of range: an empty machine, not an abort",
+         {"QUENTAR_SIM_SCENARIO=" + WriteScratch("overflow.json", R"({"devices": [{"adapter": {"device_id": 1e309}}]})")},
+         Untouched, ScratchFolder() + "/overflow.json: (the whole file): number overflow parsing '1e309'\n"},
         // Without adapter nothing waits on the real clock it falls back to.
         {"a clock that is neither", {"QUENTAR_SIM_CLOCK=sometimes", "QUENTAR_SIM_SCENARIO=" + Example("no-adapter")},
          Untouched,

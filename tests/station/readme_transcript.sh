@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# The README's section for test engineers shows the station program's output: every "$ quentar ..."
-# line of its examples is run again (in the source folder, on a virtual clock) and what it writes
-# on standard output must be the lines that follow it there.
+# The README's section for test engineers (or the section of another page given as the third
+# argument) shows the station program's output: every "$ quentar ..." line of its examples is run
+# again (in the source folder, on a virtual clock) and what it writes on standard output must be the
+# lines that follow it there.
 set -euo pipefail
 readme=${1:?usage: readme_transcript.sh README.md quentar}
 tool=${2:?usage: readme_transcript.sh README.md quentar}
+heading=${3:-'## For test engineers'}
+readme=$(realpath "$readme")
+# Paths in the examples are from the source folder, the one with the README.
 cd "$(dirname "$readme")"
+while [ ! -f README.md ] && [ "$PWD" != / ]; do cd ..; done
 export QUENTAR_SIM_CLOCK=virtual
 unset QUENTAR_SIM_SCENARIO
 
@@ -17,7 +22,7 @@ compare() {
   ran=$((ran + 1))
   if [ "$actual" != "$expected" ]; then
     failed=1
-    echo "README: \$ $command: expected" >&2
+    echo "$readme: \$ $command: expected" >&2
     printf '%s\n' "$expected" >&2
     echo "got" >&2
     printf '%s\n' "$actual" >&2
@@ -28,7 +33,7 @@ compare() {
 section=0 block=0
 while IFS= read -r line; do
   case "$line" in
-    '## For test engineers'*) section=1; continue ;;
+    "$heading"*) section=1; continue ;;
     '## '*) section=0 ;;
   esac
   [ "$section" = 1 ] || continue
@@ -43,6 +48,6 @@ while IFS= read -r line; do
   fi
 done <"$readme"
 
-[ "$ran" -gt 0 ] || { echo "README: no \$ quentar lines in the section for test engineers" >&2; exit 1; }
-[ "$failed" = 0 ] && echo "README: the station program prints what the section for test engineers shows"
+[ "$ran" -gt 0 ] || { echo "$readme: no \$ quentar lines under $heading" >&2; exit 1; }
+[ "$failed" = 0 ] && echo "$readme: the station program prints what $heading shows"
 exit "$failed"

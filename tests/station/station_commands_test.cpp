@@ -25,6 +25,8 @@ const std::string LaptopInterface =
 const std::string ChosenDevice =
     R"({"name":")" + Atheros002A + R"(","device_id":42,"supported":true,"chosen":true,"opens":true})";
 const std::string ChosenAdapter = R"({"device_id":42,"name":")" + Atheros002A + R"(","opens":true})";
+const std::string LaptopInterfaceConnected =
+    R"({"guid":"6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f","description":"Atheros AR9280 Wireless Network Adapter","state":"connected"})";
 
 const std::string ConnectedOnSecondCheck = "check for connection...Disconnected\n"
                                            "Iscconect AP return value: 1\n"
@@ -79,6 +81,7 @@ struct JsonRow {
 TEST(StationJson, EachCommandOnTheExampleMachines)
 {
     const std::string ListFails = WriteScratch("list-fails.json", R"({"device_list_fails": true})");
+    const std::string NoInterface = WriteScratch("no-interface.json", R"({"wlan": {"interfaces": []}})");
     const JsonRow rows[] = {
         {"rssi, default laptop", Example("default-laptop"), {"rssi"}, 0,
          {R"({"command":"rssi","antenna":0,"adapter_found":true,"rssi_dbm":-57})",
@@ -216,19 +219,32 @@ TEST(StationJson, EachCommandOnTheExampleMachines)
         {"status, service not running", Example("service-not-running"), {"status"}, 0,
          {R"({"command":"status","device_list_read":true,"devices":[)" + ChosenDevice + R"(],"adapter":)" +
           ChosenAdapter + R"(,"interfaces":[],"wlan_error":1062})"}, ""},
-        {"connect, default laptop", Example("default-laptop"), {"connect", "QUENTAR-TEST"}, 0,
-         {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1})"}, ConnectedOnSecondCheck},
+        {"connect, default laptop: the interface used", Example("default-laptop"), {"connect", "QUENTAR-TEST"}, 0,
+         {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1,"interface":)" +
+          LaptopInterfaceConnected + R"(,"reason":null})"}, ConnectedOnSecondCheck},
         {"connect, network up on the second attempt", Example("network-second-attempt"), {"connect", "QUENTAR-TEST"}, 0,
-         {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1})"},
+         {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1,"interface":)" +
+          LaptopInterfaceConnected + R"(,"reason":null})"},
          "check for connection...Disconnected\nIscconect AP return value: 1\n" + ConnectedOnSecondCheck},
-        {"connect, network not in range", Example("default-laptop"), {"connect", "Elsewhere"}, 1,
-         {R"({"command":"connect","network":"Elsewhere","connected":false,"returned":0})"},
+        {"connect, network not in range: not connected, the interface's last state", Example("default-laptop"),
+         {"connect", "Elsewhere"}, 1,
+         {R"({"command":"connect","network":"Elsewhere","connected":false,"returned":0,"interface":)" + LaptopInterface +
+          R"(,"reason":{"code":"not_connected","state":"disconnected",
+                       "text":"the interface Atheros AR9280 Wireless Network Adapter is disconnected"}})"},
          Repeated("check for connection...Disconnected\nIscconect AP return value: 1\n", 3)},
         {"connect, a name that is not UTF-8", Example("default-laptop"), {"connect", "Caf\xe9"}, 1,
-         {R"({"command":"connect","network":"Caf\ufffd","connected":false,"returned":0})"},
+         {R"({"command":"connect","network":"Caf\ufffd","connected":false,"returned":0,"interface":)" + LaptopInterface +
+          R"(,"reason":{"code":"not_connected","state":"disconnected",
+                       "text":"the interface Atheros AR9280 Wireless Network Adapter is disconnected"}})"},
          Repeated("check for connection...Disconnected\nIscconect AP return value: 1\n", 3)},
+        {"connect, no interface", NoInterface, {"connect", "QUENTAR-TEST"}, 1,
+         {R"({"command":"connect","network":"QUENTAR-TEST","connected":false,"returned":0,"interface":null,
+              "reason":{"code":"no_interface","text":"the wireless LAN service lists no wireless interface"}})"},
+         Repeated("Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n", 3)},
         {"connect, service not running", Example("service-not-running"), {"connect", "QUENTAR-TEST"}, 1,
-         {R"({"command":"connect","network":"QUENTAR-TEST","connected":false,"returned":0})"},
+         {R"j({"command":"connect","network":"QUENTAR-TEST","connected":false,"returned":0,"interface":null,
+              "reason":{"code":"service_not_running","wlan_error":1062,
+                        "text":"the wireless LAN service is not running (error 1062)"}})j"},
          // Without the service no interface is listed: the handlers get an empty GUID string.
          Repeated("Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n", 3)},
         {"disconnect", Example("default-laptop"), {"disconnect"}, 0, {R"({"command":"disconnect","returned":1})"}, ""},
@@ -296,7 +312,12 @@ TEST(StationText, ForPeopleOnTheExampleMachines)
         {"monitor off a terminal", "default-laptop", {"monitor", "--count", "2"}, 0,
          "1 0.90 s  antenna 0: -57 dBm  antenna 1: -64 dBm\n2 1.80 s  antenna 0: -57 dBm  antenna 1: -64 dBm\n"},
         {"connect, the library's lines on standard output", "default-laptop", {"connect", "QUENTAR-TEST"}, 0,
-         ConnectedOnSecondCheck + "connected to QUENTAR-TEST\n"},
+         ConnectedOnSecondCheck + "connected to QUENTAR-TEST on Atheros AR9280 Wireless Network Adapter "
+                                  "(6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f)\n"},
+        {"connect, why not", "service-not-running", {"connect", "QUENTAR-TEST"}, 1,
+         Repeated("Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n", 3) +
+             "not connected to QUENTAR-TEST after three attempts: the wireless LAN service is not running (error "
+             "1062)\n"},
         {"status, service not running", "service-not-running", {"status"}, 0,
          "devices of vendor 0x168C:\n  0x002A supported  opens         <- measured  " + Atheros002A +
              "\nadapter: device 0x002A, " + Atheros002A +

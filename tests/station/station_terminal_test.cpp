@@ -110,6 +110,8 @@ std::string Progress(const std::string &text)
 const std::string LaptopAntennas = "antenna 0: -57 dBm\nantenna 1: -64 dBm\n";
 const std::string LibraryConnectLines = "check for connection...Disconnected\nIscconect AP return value: 1\n"
                                         "check for connection...Connected\nIscconect AP return value: 0\n";
+const std::string ConnectedLine =
+    "connected to QUENTAR-TEST on Atheros AR9280 Wireless Network Adapter (6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f)\n";
 const std::string Atheros002A =
     "PCI#VEN_168C&DEV_002A&SUBSYS_3A6F1A3B&REV_01#4&2b8e0c1f&0&00E1#{ad498944-762f-11d0-8dcb-00c04fc3358c}";
 const std::string LaptopStatus = "devices of vendor 0x168C:\n  0x002A supported  opens         <- measured  " +
@@ -140,12 +142,14 @@ TEST(StationTerminal, ProgressLineAndChartOnlyOnATerminal)
          Progress("asking the adapter's driver")},
         {"status", {"status"}, false, true, LaptopStatus, Progress("looking for adapters and interfaces")},
         {"connect, its lines in a file", {"connect", "QUENTAR-TEST"}, false, true,
-         LibraryConnectLines + "connected to QUENTAR-TEST\n", Progress("connecting to QUENTAR-TEST")},
+         LibraryConnectLines + ConnectedLine, Progress("connecting to QUENTAR-TEST")},
         // The library's own lines on the terminal are the progress.
         {"connect, its lines on the terminal", {"connect", "QUENTAR-TEST"}, true, true,
-         LibraryConnectLines + "connected to QUENTAR-TEST\n", ""},
+         LibraryConnectLines + ConnectedLine, ""},
         {"connect in JSON mode", {"--json", "connect", "QUENTAR-TEST"}, true, true,
-         "{\"command\":\"connect\",\"network\":\"QUENTAR-TEST\",\"connected\":true,\"returned\":1}\n",
+         "{\"command\":\"connect\",\"network\":\"QUENTAR-TEST\",\"connected\":true,\"returned\":1,\"interface\":{"
+         "\"guid\":\"6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f\",\"description\":\"Atheros AR9280 Wireless Network Adapter\","
+         "\"state\":\"connected\"},\"reason\":null}\n",
          LibraryConnectLines},
         {"disconnect", {"disconnect"}, false, true, "disconnect requested\n", Progress("disconnecting")},
         {"monitor, the chart redrawn in place", {"monitor", "--antenna", "0", "--count", "2"}, true, false,

@@ -1,11 +1,21 @@
 // The station program refuses bad usage and unusable scenario files before anything runs (exit
 // 64, one line of reason on standard error, nothing on standard output), and picks its machine
 // from --scenario, else QUENTAR_SIM_SCENARIO, else the default laptop.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "run_tool.h"
 
 namespace {
+
+std::string MakeFifo(const std::string &name)
+{
+    const std::string path = ScratchFolder() + "/" + name;
+    unlink(path.c_str());
+    mkfifo(path.c_str(), 0600);
+    return path;
+}
 
 std::string FirstLine(const std::string &text)
 {
@@ -19,7 +29,18 @@ TEST(StationUsage, BadUsageIsRefusedWithTheReasonAndTheUsage)
         const char *reason; // within the first line of standard error
     } rows[] = {
         {{}, "A subcommand is required"},
-        {{"frobnicate"}, "A subcommand is required"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"--json", "bogus", "--min", "-70"}, "unknown command 'bogus'"},
+        {{"check", "--min", ""}, "--min: \"\" is not a decimal integer"},
+        {{"check", "--min", "0x46"}, "--min: \"0x46\" is not a decimal integer"},
+        {{"check", "--min", "-70", "--max-imbalance", ""}, "--max-imbalance"},
+        {{"check", "--min", "-70", "--max-imbalance", "1e1"}, "--max-imbalance: \"1e1\" is not a decimal integer"},
+        {{"monitor", "--count", "-"}, "--count: \"-\" is not a decimal integer"},
+        {{"monitor", "--count", "1", "--csv", ""}, "--csv: the value is empty"},
+        {{"rssi", "--antenna", ""}, "--antenna: the value is empty"},
+        {{"--scenario", "", "rssi"}, "--scenario: the value is empty"},
+        {{"connect", ""}, "NAME: a network name cannot be empty"},
+        {{"connect", std::string(33, 'n')}, "NAME: a network name has at most 32 bytes"},
         {{"check"}, "--min is required"},
         {{"check", "--min", "loud"}, "--min"},
         {{"check", "--min", "-70", "--max-imbalance", "-3"}, "--max-imbalance"},
@@ -44,6 +65,26 @@ TEST(StationUsage, BadUsageIsRefusedWithTheReasonAndTheUsage)
         EXPECT_EQ(first.rfind("quentar: ", 0), 0u) << shown << ": expected a reason, got " << first;
         EXPECT_NE(first.find(row.reason), std::string::npos) << shown << ": expected " << row.reason << " in " << first;
         EXPECT_NE(run.err.find("Usage: quentar"), std::string::npos) << shown << ": expected the usage, got " << run.err;
+    }
+}
+
+// A leading zero is decimal, never octal: "-070" is -70 dBm, not -56.
+TEST(StationUsage, IntegersAreDecimal)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char *field; // within the JSON on standard output
+    } rows[] = {
+        {{"--json", "check", "--min", "-070"}, "\"min_dbm\":-70,"},
+        {{"--json", "check", "--min", "-0"}, "\"min_dbm\":0,"},
+        {{"--json", "check", "--min", "-70", "--max-imbalance", "010"}, "\"max_imbalance_db\":10,"},
+        {{"--json", "monitor", "--count", "02"}, "\"index\":2,"},
+    };
+    for (const auto &row : rows) {
+        const ToolRun run = RunTool(row.arguments);
+        const std::string shown = testing::PrintToString(row.arguments);
+        EXPECT_NE(run.out.find(row.field), std::string::npos) << shown << ": expected " << row.field << " in " << run.out;
+        EXPECT_EQ(run.err, "") << shown;
     }
 }
 
@@ -120,6 +161,15 @@ TEST(StationUsage, MalformedScenarioFilesNameFilePlaceAndReason)
          ": /wlan/networks_in_range/0: a network name has at most 32 bytes, \"a-network-name-of-thirty-three-by\" has 33"},
         {"failure.json", R"({"wlan": {"failures": [{"operation": "WlanFreeMemory", "code": 5}]}})",
          ": /wlan/failures/0/operation: \"WlanFreeMemory\" is not an operation that can fail"},
+        {"zero-code.json", R"({"wlan": {"failures": [{"operation": "WlanOpenHandle", "code": 0}]}})",
+         ": /wlan/failures/0/code: 0 is out of range: expected an integer from 1 to 4294967295"},
+        {"overflow.json", R"({"devices": [{"adapter": {"device_id": 1e309}}]})",
+         ": (the whole file): number overflow parsing '1e309'"},
+        {"overflow-negative.json", R"({"wlan": {"failures": [{"operation": "WlanOpenHandle", "code": -1e400}]}})",
+         ": (the whole file): number overflow parsing '-1e400'"},
+        {"twice.json", R"({"wlan": {}, "wlan": {"service_running": false}})", ": /wlan: the key \"wlan\" is given twice"},
+        {"twice-inside.json", R"({"devices": ["C:", {"name": "a", "opens": false, "name": "b"}]})",
+         ": /devices/1/name: the key \"name\" is given twice"},
     };
     for (const auto &row : rows) {
         const std::string path = WriteScratch(row.file, row.text);
@@ -134,6 +184,11 @@ TEST(StationUsage, MalformedScenarioFilesNameFilePlaceAndReason)
     } unreadable[] = {
         {"/nonexistent/machine.json", "quentar: /nonexistent/machine.json: cannot be read\n"},
         {ScratchFolder(), "quentar: " + ScratchFolder() + ": is a folder, not a file\n"},
+        // Neither waits for a writer nor grows without end.
+        {MakeFifo("machine.fifo"), "quentar: " + ScratchFolder() + "/machine.fifo: is not a regular file\n"},
+        {"/dev/zero", "quentar: /dev/zero: is not a regular file\n"},
+        {WriteScratch("huge.json", std::string(16 * 1024 * 1024 + 1, ' ')),
+         "quentar: " + ScratchFolder() + "/huge.json: larger than 16 MiB\n"},
     };
     for (const auto &row : unreadable) {
         const ToolRun run = RunTool({"--scenario", row.path, "status"});

@@ -13,11 +13,10 @@ HANDLE Inheritable(const std::string &path)
 
 } // namespace
 
-ChildRun RunChildProcess(const std::string &command, const std::string &folder, const char *outputFile,
-                         const char *errorFile, DWORD timeoutMs)
+ChildRun RunChildProcessOnOutput(const std::string &command, const std::string &folder, HANDLE output,
+                                 const char *errorFile, DWORD timeoutMs)
 {
     ChildRun run;
-    const HANDLE output = Inheritable(folder + outputFile);
     const HANDLE error = Inheritable(folder + errorFile);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -29,7 +28,6 @@ ChildRun RunChildProcess(const std::string &command, const std::string &folder, 
     std::string line = command;
     const BOOL started =
         CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, &process);
-    CloseHandle(output);
     CloseHandle(error);
     if (!started) {
         run.why = "CreateProcessA failed with " + std::to_string(GetLastError());
@@ -44,7 +42,16 @@ ChildRun RunChildProcess(const std::string &command, const std::string &folder, 
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    run.output = ReadFileBytes(folder + outputFile);
     run.error = ReadFileBytes(folder + errorFile);
+    return run;
+}
+
+ChildRun RunChildProcess(const std::string &command, const std::string &folder, const char *outputFile,
+                         const char *errorFile, DWORD timeoutMs)
+{
+    const HANDLE output = Inheritable(folder + outputFile);
+    ChildRun run = RunChildProcessOnOutput(command, folder, output, errorFile, timeoutMs);
+    CloseHandle(output);
+    run.output = ReadFileBytes(folder + outputFile);
     return run;
 }

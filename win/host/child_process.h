@@ -19,4 +19,9 @@ struct ChildRun {
 ChildRun RunChildProcess(const std::string &command, const std::string &folder, const char *outputFile,
                          const char *errorFile, DWORD timeoutMs);
 
+// The same with standard output on `output`, an inheritable handle (a pipe, say), or none at all
+// (null): then `output` of the result stays empty.
+ChildRun RunChildProcessOnOutput(const std::string &command, const std::string &folder, HANDLE output,
+                                 const char *errorFile, DWORD timeoutMs);
+
 #endif

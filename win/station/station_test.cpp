@@ -182,6 +182,44 @@ void RunTextRow(const TextRow &row)
         c.Expect(run.error.find('\n') == run.error.size() - 1, "standard error", "one line", run.error);
 }
 
+// Standard output that cannot take what is written (a pipe whose reader is gone) ends the program
+// with exit status 74; standard output missing at the start is the null device, never the CSV file.
+void RunStreamCases()
+{
+    const std::string folder = Folder();
+    const std::string command = "\"" + folder + Program + "\" --json monitor";
+    {
+        Case c("quentar.exe --json monitor into a pipe whose reader is gone");
+        SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+        HANDLE reader = nullptr, writer = nullptr;
+        if (!CreatePipe(&reader, &writer, &security, 0)) {
+            c.Expect(false, "pipe", "created", std::to_string(GetLastError()));
+            return;
+        }
+        CloseHandle(reader);
+        const ChildRun run = RunChildProcessOnOutput(command, folder, writer, ErrorFile, ChildTimeoutMs);
+        CloseHandle(writer);
+        c.Equal("ran", "", run.why);
+        c.Equal("exit status", 74LL, static_cast<long long>(run.exitCode));
+        const std::string line = "quentar: cannot write standard output";
+        c.Equal("standard error", line, run.error.substr(0, line.size()));
+    }
+    {
+        Case c("quentar.exe --json monitor --csv FILE without standard output");
+        const std::string csv = folder + "station-closed.csv";
+        const ChildRun run = RunChildProcessOnOutput(command + " --count 2 --csv station-closed.csv", folder, nullptr,
+                                                     ErrorFile, ChildTimeoutMs);
+        c.Equal("ran", "", run.why);
+        c.Equal("exit status (no adapter is served here)", 2LL, static_cast<long long>(run.exitCode));
+        c.Equal("standard error", "", run.error);
+        const std::string rows = ReadFileBytes(csv);
+        const std::string head = "elapsed_s,antenna_0_dbm,antenna_1_dbm\r\n";
+        c.Equal("CSV header", head, rows.substr(0, head.size()));
+        c.Equal("CSV rows", 3LL, static_cast<long long>(std::count(rows.begin(), rows.end(), '\n')));
+        c.Expect(rows.find('{') == std::string::npos, "CSV file", "no JSON in it", rows);
+    }
+}
+
 } // namespace
 
 int main()
@@ -253,10 +291,35 @@ int main()
         {"service not running", {}, StoppedWlan, "--json status", 2,
          {R"({"command":"status","device_list_read":true,"devices":[],"adapter":null,"interfaces":[],"wlan_error":1062})"},
          ""},
+        // wlanapi.dll refuses the file (a number too large for a double) and serves a stopped service.
+        {"a scenario number out of range", {}, R"({"wlan": {"interfaces": [], "connect_delay_ms": 1e309}})",
+         "--json status", 2,
+         {R"({"command":"status","device_list_read":true,"devices":[],"adapter":null,"interfaces":[],"wlan_error":1062})"},
+         AsRedirected(Folder() + ScenarioFile + ": number overflow parsing '1e309'\n")},
+        {"a scenario key given twice", {}, R"({"wlan": {}, "wlan": {}})", "--json status", 2,
+         {R"({"command":"status","device_list_read":true,"devices":[],"adapter":null,"interfaces":[],"wlan_error":1062})"},
+         AsRedirected(Folder() + ScenarioFile + ": /wlan: the key \"wlan\" is given twice\n")},
         {"network in range", {}, LaptopWlan, "--json connect QUENTAR-TEST", 0,
-         {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1})"},
+         {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1,
+              "interface":{"guid":"6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f",
+                           "description":"Atheros AR9280 Wireless Network Adapter","state":"connected"},
+              "reason":null})"},
          AsRedirected("check for connection...Disconnected\nIscconect AP return value: 1\n"
                       "check for connection...Connected\nIscconect AP return value: 0\n")},
+        {"network not in range", {}, LaptopWlan, "--json connect Elsewhere", 1,
+         {R"({"command":"connect","network":"Elsewhere","connected":false,"returned":0,"interface":)" + laptopInterface +
+          R"(,"reason":{"code":"not_connected","state":"disconnected",
+                       "text":"the interface Atheros AR9280 Wireless Network Adapter is disconnected"}})"},
+         AsRedirected("check for connection...Disconnected\nIscconect AP return value: 1\n"
+                      "check for connection...Disconnected\nIscconect AP return value: 1\n"
+                      "check for connection...Disconnected\nIscconect AP return value: 1\n")},
+        {"connect, service not running", {}, StoppedWlan, "--json connect QUENTAR-TEST", 1,
+         {R"j({"command":"connect","network":"QUENTAR-TEST","connected":false,"returned":0,"interface":null,
+              "reason":{"code":"service_not_running","wlan_error":1062,
+                        "text":"the wireless LAN service is not running (error 1062)"}})j"},
+         AsRedirected("Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n"
+                      "Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n"
+                      "Invalid GUID \nIscconect AP return value: 87\nInvalid GUID \n")},
         {"disconnect", {}, LaptopWlan, "--json disconnect", 0, {R"({"command":"disconnect","returned":1})"}, ""},
     };
     WriteFolderFile(LimitsFile, LimitsText);
@@ -281,10 +344,14 @@ int main()
          "measure both antennas and judge them", ""},
         {"version", "--dll C:\\nowhere\\QUENTAR.dll --version", 0, "quentar " QUENTAR_VERSION "\r\n", ""},
         {"bad usage before the DLL is loaded", "--json --dll C:\\nowhere\\QUENTAR.dll check --min loud", 64, "",
-         "quentar: Could not convert: --min = loud"},
+         "quentar: --min: \"loud\" is not a decimal integer"},
+        {"an unknown command named", "--dll C:\\nowhere\\QUENTAR.dll bogus", 64, "", "quentar: unknown command 'bogus'"},
+        {"a network name over 32 bytes", "--dll C:\\nowhere\\QUENTAR.dll connect 123456789012345678901234567890123", 64,
+         "", "quentar: NAME: a network name has at most 32 bytes"},
     };
     for (const TextRow &row : textRows)
         RunTextRow(row);
+    RunStreamCases();
     RemoveAdapterServices();
     return FinishReport();
 }

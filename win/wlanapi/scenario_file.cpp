@@ -2,9 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "json_document.h"
 #include "wlan_scenario.h"
 
 namespace {
@@ -13,15 +12,18 @@ constexpr char ScenarioVariable[] = "QUENTAR_SIM_SCENARIO";
 
 bool Read(const std::string &path, wlansim::Scenario *scenario, std::string *error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = path + ": cannot be read";
+    std::string text, reason;
+    if (!scenario_json::ReadFileText(path, &text, &reason)) {
+        *error = path + ": " + reason;
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    const scenario_json::json document = scenario_json::json::parse(text.str(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    scenario_json::json document;
+    scenario_json::ParseFault fault;
+    if (!scenario_json::Parse(text, &document, &fault)) {
+        *error = path + ": " + (fault.pointer.empty() ? "" : fault.pointer + ": ") + fault.reason;
+        return false;
+    }
+    if (!document.is_object()) {
         *error = path + ": not a JSON object";
         return false;
     }

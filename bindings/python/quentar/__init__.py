@@ -8,17 +8,17 @@ Two ways reach the library, with the same results:
 - ``Program``: the station program ``quentar --json`` as a child process, for a 64-bit interpreter
   on Windows, which cannot load a 32-bit DLL.
 
-The module-level functions use ``Library`` where it can be loaded and ``Program`` otherwise; call
-``use`` to choose. Every call blocks: a measurement about half a second, a connection up to about
-six seconds. Make one call at a time.
+The module-level functions use ``Library`` where it can be loaded and otherwise ``Program``, the
+station program from the search path; call ``use`` to choose. Every call blocks: a measurement of
+one antenna 0.45 s (device 0x002A), 0.65 s (0x001C) or 0.95 s (0x002B), a connection up to about six
+seconds. Make one call at a time.
 """
-import struct
 import sys
 
 from .library import Library, LibraryNotLoadable
 from .program import Program, ProgramError
-from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
-                      LimitsFile, Measurement, Reason, Status)
+from .results import (Adapter, AntennaLevel, CheckResult, ConnectReason, ConnectResult, Device, DisconnectResult,
+                      Interface, LimitsFile, Measurement, Reason, Status)
 
 try:
     from importlib.metadata import PackageNotFoundError, version as _version
@@ -39,8 +39,11 @@ def use(backend):
 def backend():
     """The backend in use; the first call picks one."""
     if _backend is None:
-        wide = sys.platform == "win32" and struct.calcsize("P") != 4
-        use(Program("quentar.exe") if wide else Library())
+        try:
+            use(Library())
+        except LibraryNotLoadable:
+            # A 64-bit interpreter on Windows, or no library on the search path.
+            use(Program("quentar.exe" if sys.platform == "win32" else "quentar"))
     return _backend
 
 
@@ -70,6 +73,7 @@ def status():
     return backend().status()
 
 
-__all__ = ["Adapter", "AntennaLevel", "CheckResult", "ConnectResult", "Device", "DisconnectResult", "Interface",
-           "Library", "LimitsFile", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason", "Status", "backend",
+__all__ = ["Adapter", "AntennaLevel", "CheckResult", "ConnectReason", "ConnectResult", "Device", "DisconnectResult",
+           "Interface", "Library", "LimitsFile", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason",
+           "Status", "backend",
            "check", "connect", "disconnect", "measure", "status", "use"]

@@ -11,6 +11,8 @@ from .results import ConnectResult, DisconnectResult, Measurement
 # different values in place was never written.
 _UNTOUCHED = (-0x21524111, 0x5EED5EED)
 
+_SSID_MAX_BYTES = 32
+
 
 class LibraryNotLoadable(OSError):
     """The library could not be loaded into this interpreter."""
@@ -57,7 +59,7 @@ class Library:
         self._program = program or Program(_program_beside(path))
 
     def measure(self, antenna):
-        """Measures antenna 0 or 1 (about half a second)."""
+        """Measures antenna 0 or 1: 0.45 s on device 0x002A, 0.65 s on 0x001C, 0.95 s on 0x002B."""
         # The library takes any other value for antenna 1; the program, and so this package, refuse it.
         if antenna not in (0, 1) or isinstance(antenna, bool):
             raise ValueError(f"antenna {antenna!r}: expected 0 or 1")
@@ -82,7 +84,11 @@ class Library:
 
     def connect(self, name):
         """Connects the wireless interface to the open network ``name`` (up to about six seconds)."""
-        returned = self._dll.Wlan_Connect(_encoded(name))
+        encoded = _encoded(name)
+        # As the program: an empty name or one the service cannot take never reaches the library.
+        if not 1 <= len(encoded) <= _SSID_MAX_BYTES:
+            raise ValueError(f"connect({name!r}): a network name has 1 to {_SSID_MAX_BYTES} bytes, not {len(encoded)}")
+        returned = self._dll.Wlan_Connect(encoded)
         return ConnectResult(name if isinstance(name, str) else name.decode(errors="replace"), returned == 1, returned)
 
     def disconnect(self):

@@ -3,8 +3,8 @@ that cannot load the 32-bit DLL (64-bit Python on Windows), with the same result
 import json
 import subprocess
 
-from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
-                      LimitsFile, Measurement, Reason, Status)
+from .results import (Adapter, AntennaLevel, CheckResult, ConnectReason, ConnectResult, Device, DisconnectResult,
+                      Interface, LimitsFile, Measurement, Reason, Status)
 
 # The program's exit statuses, as its help lists them (the tests hold this table to it).
 EXIT_STATUSES = {
@@ -79,7 +79,12 @@ class Program:
         """Connects the wireless interface to the open network ``name``: ``quentar --json connect``."""
         # A name that looks like an option is still the operand.
         (obj,) = self._results("connect", "--", name)
-        return ConnectResult(obj["network"], obj["connected"], obj["returned"])
+        interface, reason = obj["interface"], obj["reason"]
+        return ConnectResult(obj["network"], obj["connected"], obj["returned"],
+                             None if interface is None else Interface(interface["guid"], interface["description"],
+                                                                      interface["state"]),
+                             None if reason is None else ConnectReason(reason["code"], reason["text"],
+                                                                       reason.get("state"), reason.get("wlan_error")))
 
     def disconnect(self):
         """Disconnects the wireless interface: ``quentar --json disconnect``."""

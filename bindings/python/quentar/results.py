@@ -63,11 +63,28 @@ class CheckResult:
 
 
 @dataclass(frozen=True)
+class ConnectReason:
+    """Why a connect did not succeed, as the wireless LAN service tells afterwards: ``code`` is one of
+    ``service_not_running``, ``service_error`` (then ``wlan_error`` is the service's code),
+    ``no_interface`` or ``not_connected`` (then ``state`` is the interface's last state)."""
+    code: str
+    text: str
+    state: Optional[str] = None
+    wlan_error: Optional[int] = None
+
+
+@dataclass(frozen=True)
 class ConnectResult:
-    """``returned`` is what ``Wlan_Connect`` returned: 1 connected, 0 not after three attempts."""
+    """``returned`` is what ``Wlan_Connect`` returned: 1 connected, 0 not after three attempts.
+
+    ``interface`` (the interface the library used) and ``reason`` (when not connected) come from the
+    station program, which asks the wireless LAN service after the attempt; the library exports no
+    such question, so through ``Library`` both are None."""
     network: str
     connected: bool
     returned: int
+    interface: Optional["Interface"] = None
+    reason: Optional[ConnectReason] = None
 
 
 @dataclass(frozen=True)

@@ -16,9 +16,29 @@ import unittest
 import unittest.mock
 
 import quentar
-from quentar import (AntennaLevel, CheckResult, ConnectResult, DisconnectResult, Library, Measurement, Program,
-                     ProgramError, Reason)
+from quentar import (AntennaLevel, CheckResult, ConnectReason, ConnectResult, DisconnectResult, Interface, Library,
+                     Measurement, Program, ProgramError, Reason)
 from quentar.program import EXIT_STATUSES
+
+
+class BackendTest(unittest.TestCase):
+    """The module-level functions take the library where it loads, the program otherwise."""
+
+    def tearDown(self):
+        quentar.use(None)
+
+    def test_choice(self):
+        for name, loads, expected in [("the library loads", True, Library), ("it does not", False, Program)]:
+            with self.subTest(name):
+                quentar.use(None)
+                fake = FakeDll(-57)
+
+                def load(path=None):
+                    if not loads:
+                        raise quentar.LibraryNotLoadable("cannot load")
+                    return fake
+                with unittest.mock.patch("quentar.library.load", load):
+                    self.assertIsInstance(quentar.backend(), expected)
 
 
 class FakeDll:
@@ -94,8 +114,18 @@ class FakeProgramTest(unittest.TestCase):
             (lambda p: p.check(-70, readings=[-57, None]), dict(check, verdict="no_adapter"), 2,
              ["--json", "check", "--min=-70", "--readings=-57,none"], None),
             (lambda p: p.connect("-odd name"), {"command": "connect", "network": "-odd name", "connected": False,
-                                                "returned": 0}, 1,
-             ["--json", "connect", "--", "-odd name"], ConnectResult("-odd name", False, 0)),
+                                                "returned": 0, "interface": {"guid": "g", "description": "d",
+                                                                             "state": "disconnected"},
+                                                "reason": {"code": "not_connected", "state": "disconnected",
+                                                           "text": "down"}}, 1,
+             ["--json", "connect", "--", "-odd name"],
+             ConnectResult("-odd name", False, 0, Interface("g", "d", "disconnected"),
+                           ConnectReason("not_connected", "down", state="disconnected"))),
+            (lambda p: p.connect("n"), {"command": "connect", "network": "n", "connected": False, "returned": 0,
+                                        "interface": None, "reason": {"code": "service_not_running",
+                                                                      "wlan_error": 1062, "text": "stopped"}}, 1,
+             ["--json", "connect", "--", "n"],
+             ConnectResult("n", False, 0, None, ConnectReason("service_not_running", "stopped", wlan_error=1062))),
             (lambda p: p.disconnect(), {"command": "disconnect", "returned": 1}, 0, ["--json", "disconnect"],
              DisconnectResult(1)),
         ]
@@ -193,9 +223,11 @@ class BundleTest(unittest.TestCase):
 
     def test_same_results_both_ways(self):
         self.assertEqual(quentar.__version__, self.program_version)
+        # Only the program asks the service why: through the library those fields stay None.
+        library_told = lambda result: dataclasses.replace(result, interface=None, reason=None)
         for name, call in [("measure(0)", lambda b: b.measure(0)), ("measure(1)", lambda b: b.measure(1)),
                            # The only connection of this process, so both start from the same machine.
-                           ("connect", lambda b: b.connect("QUENTAR-TEST")),
+                           ("connect", lambda b: library_told(b.connect("QUENTAR-TEST"))),
                            ("disconnect", lambda b: b.disconnect())]:
             with self.subTest(name):
                 self.assertEqual(call(self.program), call(self.library))
@@ -227,7 +259,10 @@ class BundleTest(unittest.TestCase):
         for name, call in [("measure(2)", lambda b: b.measure(2)), ("measure(-1)", lambda b: b.measure(-1)),
                            ("check(-70.5)", lambda b: b.check(-70.5)),
                            ("check(-70, -3)", lambda b: b.check(-70, -3)),
-                           ("check(-70, 2.5)", lambda b: b.check(-70, 2.5))]:
+                           ("check(-70, 2.5)", lambda b: b.check(-70, 2.5)),
+                           ("connect('')", lambda b: b.connect("")),
+                           ("connect(33 bytes)", lambda b: b.connect("n" * 33)),
+                           ("connect(17 characters, 34 bytes)", lambda b: b.connect("\u00e9" * 17))]:
             for backend in (self.program, self.library):
                 with self.subTest(name, backend=type(backend).__name__):
                     with self.assertRaises(ValueError):
