@@ -35,12 +35,12 @@ set_target_properties(quentar_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIB
 add_library(quentar SHARED $<TARGET_OBJECTS:quentar_core>)
 target_include_directories(quentar PUBLIC ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(quentar PRIVATE quentar_sim)
-target_link_options(quentar PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/src/frame/quentar.map)
+target_link_options(quentar PRIVATE -Wl,--version-script=${QUENTAR_EXPORTS_DIR}/quentar.map)
 # clang's sanitizer runtimes live in the executable, so only other builds can insist on this.
 if(NOT QUENTAR_FUZZ)
     target_link_options(quentar PRIVATE -Wl,--no-undefined)
 endif()
-set_target_properties(quentar PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/frame/quentar.map)
+set_target_properties(quentar PROPERTIES LINK_DEPENDS ${QUENTAR_EXPORTS_DIR}/quentar.map)
 
 add_library(quentar_internal STATIC $<TARGET_OBJECTS:quentar_core>)
 target_include_directories(quentar_internal PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)

@@ -7,10 +7,6 @@
 
 #include "library.h"
 
-// The host's own folder, with a trailing backslash.
-std::string HostFolder();
-std::string HostPath();
-
 void TestExports(quentar_dll::Library *library);
 void TestGetAntRSSI(quentar_dll::Library *library);
 void TestAdapterDiscovery(quentar_dll::Library *library);

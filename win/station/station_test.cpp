@@ -17,6 +17,7 @@
 #include "pci_device_name.h"
 #include "capture.h"
 #include "child_process.h"
+#include "host_path.h"
 #include "report.h"
 
 namespace {
@@ -38,17 +39,9 @@ const char LaptopWlan[] = R"({"wlan": {
     "networks_in_range": ["QUENTAR-TEST"]}})";
 const char StoppedWlan[] = R"({"wlan": {"service_running": false}})";
 
-std::string Folder()
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    const std::string program(path, length);
-    return program.substr(0, program.find_last_of('\\') + 1);
-}
-
 ChildRun RunProgram(const std::string &arguments)
 {
-    const std::string folder = Folder();
+    const std::string folder = HostFolder();
     return RunChildProcess("\"" + folder + Program + "\" " + arguments, folder, OutputFile, ErrorFile, ChildTimeoutMs);
 }
 
@@ -112,7 +105,7 @@ void RunRow(const Row &row)
         c.Expect(false, "adapters", "started", why);
         return;
     }
-    const std::string scenario = Folder() + ScenarioFile;
+    const std::string scenario = HostFolder() + ScenarioFile;
     if (row.scenario != nullptr) {
         const HANDLE file = CreateFileA(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD written = 0;
