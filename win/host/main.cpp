@@ -29,6 +29,7 @@ int main(int argc, char **argv)
     }
     if (library.module != nullptr) {
         TestExports(&library);
+        TestDriverContract();
         TestGetAntRSSI(&library);
         TestAdapterDiscovery(&library);
         TestGetAntRSSIHeapFailures(&library);

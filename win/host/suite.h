@@ -8,6 +8,8 @@
 #include "library.h"
 
 void TestExports(quentar_dll::Library *library);
+// The adapter driver stand-in against the table of set and query requests that the native one runs.
+void TestDriverContract();
 void TestGetAntRSSI(quentar_dll::Library *library);
 void TestAdapterDiscovery(quentar_dll::Library *library);
 void TestDebuggerTrace();
