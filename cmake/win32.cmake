@@ -1,6 +1,6 @@
 # QUENTAR.dll: the six exports of the module-definition file, no MinGW runtime DLL to ship.
-set(QUENTAR_DEF ${PROJECT_SOURCE_DIR}/src/frame/QUENTAR.def)
-set(QUENTAR_MINGW_DEF ${PROJECT_SOURCE_DIR}/src/frame/QUENTAR-mingw.def)
+set(QUENTAR_DEF ${QUENTAR_EXPORTS_DIR}/QUENTAR.def)
+set(QUENTAR_MINGW_DEF ${QUENTAR_EXPORTS_DIR}/QUENTAR-mingw.def)
 
 # The constructor is written in assembly: its export follows Microsoft's convention, not GCC's.
 enable_language(ASM)
@@ -37,7 +37,8 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/win/CMakeLists.txt)
 endif()
 
 if(BUILD_TESTING)
-    add_test(NAME win32_exports COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-exports.sh $<TARGET_FILE:QUENTAR>)
+    add_test(NAME win32_exports COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-exports.sh $<TARGET_FILE:QUENTAR>
+        ${QUENTAR_EXPORTS_TABLE})
     add_test(NAME win32_imports COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-imports.sh $<TARGET_FILE:QUENTAR>
         $<TARGET_FILE:quentar_tool>)
 endif()

@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
-# Fails unless the DLL's export table holds exactly the six names with their fixed ordinals.
+# Fails unless the DLL's export table holds exactly the names with their fixed ordinals of the
+# export table (src/frame/exports.txt).
 set -euo pipefail
-dll=${1:?usage: check-exports.sh QUENTAR.dll}
+dll=${1:?usage: check-exports.sh QUENTAR.dll [exports.txt]}
+table=${2:-$(dirname "$0")/../src/frame/exports.txt}
 
-expected='1 ??0CQUENTAR@@QAE@XZ
-2 ??4CQUENTAR@@QAEAAV0@ABV0@@Z
-3 GetAntRSSI
-4 Wlan_Connect
-5 Wlan_Disconnect
-6 ?nQUENTAR@@3HA'
+expected=$(grep -v '^#' "$table" | awk '{ print $1, $2 }' | sort -n)
+rows=$(grep -vc '^#' "$table")
 
 dump=$(i686-w64-mingw32-objdump -p "$dll")
 base=$(sed -n 's/^Ordinal Base[[:space:]]*\([0-9]*\).*/\1/p' <<<"$dump")
@@ -18,11 +16,11 @@ actual=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
   while read -r index name; do echo "$((base + index)) $name"; done | sort -n)
 count=$(sed -n 's/^[[:space:]]*Export Address Table[[:space:]]*\([0-9a-fA-F]*\)$/\1/p' <<<"$dump" | head -n1)
 
-if [ "$actual" != "$expected" ] || [ "$((16#${count:-0}))" -ne 6 ]; then
-  echo "export table of $dll: expected" >&2
+if [ "$actual" != "$expected" ] || [ "$((16#${count:-0}))" -ne "$rows" ]; then
+  echo "export table of $dll: expected ($rows address table entries)" >&2
   echo "$expected" >&2
   echo "got (address table entries: ${count:-none})" >&2
   echo "$actual" >&2
   exit 1
 fi
-echo "exports of $dll: the six names and ordinals"
+echo "exports of $dll: the $rows names and ordinals"

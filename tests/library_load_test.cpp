@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include "frame/buffers.h"
+#include "quentar.h"
+#include "quentar_exports.h"
 #include "sim_test.h"
 
 namespace {
@@ -35,12 +37,9 @@ TEST_F(LibraryLoadTest, Symbols)
         const char *name;
         bool exported;
     } rows[] = {
-        {"GetAntRSSI", true},
-        {"Wlan_Connect", true},
-        {"Wlan_Disconnect", true},
-        {"nQUENTAR", true},
-        {"_ZN8CQUENTARC1Ev", true},
-        {"_ZN8CQUENTARaSERKS_", true},
+#define QUENTAR_EXPORTED(ordinal, name, symbol, kind) {#symbol, true},
+        QUENTAR_EXPORTS(QUENTAR_EXPORTED)
+#undef QUENTAR_EXPORTED
         {"DllMain", false},
         {"_ZN7quentar11FindAdapterEPPv", false},
         {"_ZN7quentar11OpenAdapterEtPPv", false},
@@ -62,8 +61,7 @@ TEST_F(LibraryLoadTest, Symbols)
 
 TEST_F(LibraryLoadTest, MeasuresThroughTheLoadedFunction)
 {
-    using GetAntRSSIFunction = int (*)(unsigned short, int *);
-    const auto getAntRSSI = reinterpret_cast<GetAntRSSIFunction>(dlsym(library_, "GetAntRSSI"));
+    const auto getAntRSSI = reinterpret_cast<decltype(&GetAntRSSI)>(dlsym(library_, "GetAntRSSI"));
     ASSERT_NE(getAntRSSI, nullptr) << dlerror();
     sim::LoadDefaultMachine();
     int result = static_cast<int>(0xdeadbeef);

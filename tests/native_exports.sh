@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
-# Fails unless libquentar.so defines for its hosts exactly the three functions, the two members of
-# CQUENTAR and the variable nQUENTAR, and nothing else.
+# Fails unless libquentar.so defines for its hosts exactly the symbols of the export table
+# (src/frame/exports.txt), code as code and data as data, and nothing else.
 set -euo pipefail
-lib=${1:?usage: native_exports.sh libquentar.so}
+lib=${1:?usage: native_exports.sh libquentar.so [exports.txt]}
+table=${2:-$(dirname "$0")/../src/frame/exports.txt}
 
-expected='GetAntRSSI T
-Wlan_Connect T
-Wlan_Disconnect T
-_ZN8CQUENTARC1Ev T
-_ZN8CQUENTARaSERKS_ T
-nQUENTAR D'
-
+expected=$(grep -v '^#' "$table" | awk '{ print $3, ($4 == "data" ? "D" : "T") }' | LC_ALL=C sort)
 actual=$(nm -D --defined-only "$lib" | awk '{ print $3, $2 }' | LC_ALL=C sort)
 
 if [ "$actual" != "$expected" ]; then
@@ -20,4 +15,4 @@ if [ "$actual" != "$expected" ]; then
   echo "$actual" >&2
   exit 1
 fi
-echo "exports of $lib: the three functions, the two members and the variable"
+echo "exports of $lib: the $(wc -l <<<"$expected") symbols of the export table"

@@ -7,6 +7,7 @@
 #include "adapter/driver_interface.h"
 #include "adapter/request_channel.h"
 #include "cases/measurement_cases.h"
+#include "platform/little_endian.h"
 #include "set_record.h"
 #include "sim_test.h"
 
@@ -16,8 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes LittleEndian(std::uint32_t value)
 {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    Bytes bytes(4);
+    WriteLittleEndian32(bytes.data(), value);
+    return bytes;
 }
 
 // An open adapter handle on a machine with one adapter, closed when the test ends.

@@ -16,9 +16,9 @@ class App;
 namespace station {
 
 struct Library {
-    int(QUENTAR_CALL *GetAntRSSI)(unsigned short antenna, int *result) = nullptr;
-    int(QUENTAR_CALL *Wlan_Connect)(const char *name) = nullptr;
-    int(QUENTAR_CALL *Wlan_Disconnect)(void) = nullptr;
+    decltype(&::GetAntRSSI) GetAntRSSI = nullptr;
+    decltype(&::Wlan_Connect) Wlan_Connect = nullptr;
+    decltype(&::Wlan_Disconnect) Wlan_Disconnect = nullptr;
 };
 
 // --dll PATH on Windows; --scenario FILE and --trace on the simulated machine.

@@ -31,10 +31,11 @@ std::string Join(Op op)
 const char *OpName(Op op)
 {
     static const char *const names[] = {
-        "QueryDosDeviceA", "CreateFileA",        "DeviceIoControl",    "CloseHandle",    "Sleep",
-        "OutputDebugStringA", "stdout",          "stderr",             "WlanOpenHandle", "WlanCloseHandle",
-        "WlanEnumInterfaces", "WlanFreeMemory",  "WlanConnect",        "WlanDisconnect", "WlanQueryInterface",
-        "UuidToStringA",      "RpcStringFreeA",  "UuidFromStringA",
+#define QUENTAR_OP_NAME(module, result, name, parameters, arguments) #name,
+        QUENTAR_PLATFORM_OPERATIONS(QUENTAR_OP_NAME)
+#undef QUENTAR_OP_NAME
+        "stdout",
+        "stderr",
     };
     return names[static_cast<int>(op)];
 }

@@ -6,29 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/operations.h"
 #include "wlan_model.h"
 
 namespace sim {
 
 enum class Op {
-    QueryDosDeviceA,
-    CreateFileA,
-    DeviceIoControl,
-    CloseHandle,
-    Sleep,
-    OutputDebugStringA,
+#define QUENTAR_OP(module, result, name, parameters, arguments) name,
+    QUENTAR_PLATFORM_OPERATIONS(QUENTAR_OP)
+#undef QUENTAR_OP
     StandardOutput,
     StandardError,
-    WlanOpenHandle,
-    WlanCloseHandle,
-    WlanEnumInterfaces,
-    WlanFreeMemory,
-    WlanConnect,
-    WlanDisconnect,
-    WlanQueryInterface,
-    UuidToStringA,
-    RpcStringFreeA,
-    UuidFromStringA,
 };
 
 const char *OpName(Op op);

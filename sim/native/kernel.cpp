@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "faults.h"
 #include "kernel_state.h"
+#include "platform/little_endian.h"
 #include "platform/native_api.h"
 #include "text_channels.h"
 
@@ -113,7 +114,7 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LP
         nInBufferSize != 4 || lpOverlapped != nullptr) {
         return FALSE;
     }
-    const std::uint32_t oid = input[0] | input[1] << 8 | input[2] << 16 | static_cast<std::uint32_t>(input[3]) << 24;
+    const std::uint32_t oid = ReadLittleEndian32(input);
     std::uint32_t reported = 0;
     const bool ok = Kernel().adapters[open->second].Serve(oid, output, nOutBufferSize, call.outputAddress,
                                                           &reported);

@@ -10,6 +10,7 @@
 #include "heap.h"
 #include "host_machine.h"
 #include "kernel_state.h"
+#include "platform/little_endian.h"
 #include "scenario.h"
 #include "text_channels.h"
 
@@ -19,13 +20,7 @@ namespace {
 
 void Put32(std::vector<std::uint8_t> &bytes, std::size_t offset, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t Get32(const std::uint8_t *bytes)
-{
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    WriteLittleEndian32(bytes.data() + offset, value);
 }
 
 } // namespace
@@ -100,22 +95,8 @@ Adapter &Adapter::CycleAnswers(bool cycle)
 
 bool Adapter::ServeSet(const std::uint8_t *record, std::uint32_t length, std::uintptr_t address)
 {
-    if (rejectSets_ || record == nullptr || length < ADAPTER_SET_HEADER_SIZE)
-        return false;
-    const std::uint32_t dataLength = Get32(record + 12);
-    // A driver reads the data where pData points; anything else is a malformed request.
-    const bool wellFormed = Get32(record) == ADAPTER_SET_INFORMATION &&
-                            dataLength == length - ADAPTER_SET_HEADER_SIZE &&
-                            Get32(record + 8) == static_cast<std::uint32_t>(address + ADAPTER_SET_HEADER_SIZE);
-    if (!wellFormed)
-        return false;
-    if (Get32(record + 4) == ADAPTER_OID_ANTENNA_SELECT && dataLength == 4) {
-        const std::uint32_t value = Get32(record + ADAPTER_SET_HEADER_SIZE);
-        if (value != 1 && value != 2)
-            return false;
-        selected_ = value;
-    }
-    return true;
+    return !rejectSets_ && AdapterTakeSet(record, length, 1,
+                                          static_cast<std::uint32_t>(address + ADAPTER_SET_HEADER_SIZE), &selected_);
 }
 
 bool Adapter::Serve(std::uint32_t oid, std::uint8_t *output, std::uint32_t outputLength, std::uintptr_t outputAddress,

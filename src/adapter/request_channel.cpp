@@ -5,24 +5,15 @@
 
 #include "adapter/driver_interface.h"
 #include "frame/heap_array.h"
+#include "platform/little_endian.h"
 
 namespace quentar {
-
-namespace {
-
-void StoreLittleEndian(unsigned char *bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-} // namespace
 
 DWORD QueryOid(HANDLE adapter, std::uint32_t oid, void *buffer, DWORD length)
 {
     DWORD bytesReturned = 0;
     unsigned char input[4];
-    StoreLittleEndian(input, oid);
+    WriteLittleEndian32(input, oid);
     const BOOL ok = DeviceIoControl(adapter, IOCTL_NDIS_QUERY_GLOBAL_STATS, input, sizeof input, buffer, length,
                                     &bytesReturned, nullptr);
     return ok ? bytesReturned : 0;
@@ -41,17 +32,17 @@ int SetOid(HANDLE adapter, std::uint32_t oid, const void *data, DWORD length)
     unsigned char *bytes = record.get();
     // The driver's field is 32 bits wide; a wider address keeps its low 32 bits.
     const auto dataAddress = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(bytes + HeaderSize));
-    StoreLittleEndian(bytes + 0, VENDOR_SET_REQUEST_SET_INFORMATION);
-    StoreLittleEndian(bytes + 4, oid);
-    StoreLittleEndian(bytes + 8, dataAddress);
-    StoreLittleEndian(bytes + 12, length);
+    WriteLittleEndian32(bytes + 0, VENDOR_SET_REQUEST_SET_INFORMATION);
+    WriteLittleEndian32(bytes + 4, oid);
+    WriteLittleEndian32(bytes + 8, dataAddress);
+    WriteLittleEndian32(bytes + 12, length);
     std::memset(bytes + 16, 0, 8);
     if (length != 0)
         std::memcpy(bytes + HeaderSize, data, length);
 
     DWORD bytesReturned = 0;
     unsigned char input[4];
-    StoreLittleEndian(input, OID_VENDOR_SET_TUNNEL);
+    WriteLittleEndian32(input, OID_VENDOR_SET_TUNNEL);
     return DeviceIoControl(adapter, IOCTL_NDIS_QUERY_GLOBAL_STATS, input, sizeof input, bytes, recordSize,
                            &bytesReturned, nullptr) ? 1 : 0;
 }
@@ -59,7 +50,7 @@ int SetOid(HANDLE adapter, std::uint32_t oid, const void *data, DWORD length)
 int SelectAntenna(HANDLE adapter, std::uint32_t value)
 {
     unsigned char data[4];
-    StoreLittleEndian(data, value);
+    WriteLittleEndian32(data, value);
     return SetOid(adapter, OID_VENDOR_ANTENNA_SELECT, data, sizeof data);
 }
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/operations.h"
+
 #define WINAPI
 #define RPC_ENTRY
 
@@ -68,20 +70,6 @@ struct GUID {
     std::uint8_t Data4[8];
 };
 typedef GUID UUID;
-
-// Kernel.
-extern "C" {
-DWORD WINAPI QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax);
-HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
-                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
-BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
-                            LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned,
-                            LPOVERLAPPED lpOverlapped);
-BOOL WINAPI CloseHandle(HANDLE hObject);
-VOID WINAPI Sleep(DWORD dwMilliseconds);
-VOID WINAPI OutputDebugStringA(LPCSTR lpOutputString);
-}
 
 // Wireless LAN API.
 #define DOT11_SSID_MAX_LENGTH 32
@@ -163,20 +151,6 @@ struct WLAN_CONNECTION_PARAMETERS {
 };
 typedef WLAN_CONNECTION_PARAMETERS *PWLAN_CONNECTION_PARAMETERS;
 
-extern "C" {
-DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved, PDWORD pdwNegotiatedVersion,
-                            PHANDLE phClientHandle);
-DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved);
-DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved,
-                                PWLAN_INTERFACE_INFO_LIST *ppInterfaceList);
-VOID WINAPI WlanFreeMemory(PVOID pMemory);
-DWORD WINAPI WlanConnect(HANDLE hClientHandle, const GUID *pInterfaceGuid,
-                         const PWLAN_CONNECTION_PARAMETERS pConnectionParameters, PVOID pReserved);
-DWORD WINAPI WlanDisconnect(HANDLE hClientHandle, const GUID *pInterfaceGuid, PVOID pReserved);
-DWORD WINAPI WlanQueryInterface(HANDLE hClientHandle, const GUID *pInterfaceGuid, WLAN_INTF_OPCODE OpCode,
-                                PVOID pReserved, PDWORD pdwDataSize, PVOID *ppData,
-                                PWLAN_OPCODE_VALUE_TYPE pWlanOpcodeValueType);
-}
 
 // RPC runtime: GUID text conversions.
 typedef LONG RPC_STATUS;
@@ -185,10 +159,11 @@ typedef unsigned char *RPC_CSTR;
 #define RPC_S_OUT_OF_MEMORY 14
 #define RPC_S_INVALID_STRING_UUID 1705
 
+// The operations themselves, from the one list. No calling convention is needed natively.
 extern "C" {
-RPC_STATUS RPC_ENTRY UuidToStringA(const UUID *Uuid, RPC_CSTR *StringUuid);
-RPC_STATUS RPC_ENTRY RpcStringFreeA(RPC_CSTR *String);
-RPC_STATUS RPC_ENTRY UuidFromStringA(RPC_CSTR StringUuid, UUID *Uuid);
+#define QUENTAR_DECLARE(module, result, name, parameters, arguments) result name parameters;
+QUENTAR_PLATFORM_OPERATIONS(QUENTAR_DECLARE)
+#undef QUENTAR_DECLARE
 }
 
 #endif

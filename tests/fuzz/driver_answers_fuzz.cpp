@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quentar.h"
+#include "platform/little_endian.h"
 #include "rssi_rule.h"
 #include "sim.h"
 
@@ -103,8 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const std::vector<std::uint8_t> &input = requests[i].input;
         Require(input.size() == 4, "4 input bytes");
-        Require((input[0] | input[1] << 8 | input[2] << 16 | static_cast<std::uint32_t>(input[3]) << 24) == oids[i],
-                "OID order");
+        Require(ReadLittleEndian32(input.data()) == oids[i], "OID order");
     }
     const std::uint32_t selection = !rssi_rule::SelectsAntenna(*measured) || rejectSets ? 0 : antenna == 0 ? 1 : 2;
     Require(sim::AdapterAt(measuredAdapter).SelectedAntenna() == selection, "antenna selection");

@@ -13,6 +13,7 @@
 
 #include "cases/measurement_cases.h"
 #include "machine.h"
+#include "platform/little_endian.h"
 
 namespace rssi_rule {
 
@@ -59,10 +60,7 @@ inline std::int32_t FieldAfter(const sim::Answer *answer, std::uint32_t size, st
         for (std::size_t i = 0; i < answer->bytes.size() && i < size; ++i)
             buffer[i] = answer->bytes[i];
     }
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | buffer[offset + i];
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(ReadLittleEndian32(buffer + offset));
 }
 
 // The count QueryOid hands back: the driver's report on success, else 0.

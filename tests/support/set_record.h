@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "../cases/measurement_cases.h"
+#include "platform/little_endian.h"
 #include "sim.h"
 
 inline std::uint32_t WordAt(const std::vector<std::uint8_t> &bytes, std::size_t offset)
 {
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-           static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+    return ReadLittleEndian32(bytes.data() + offset);
 }
 
 // `expected` holds zero where pData stands; pData must hold the low 32 bits of the address of the

@@ -1,11 +1,12 @@
 /* A simulated Atheros adapter's network driver, one service per adapter. Its service key says
  * which PCI device it is, the name it is listed under among the MS-DOS devices and how it answers
- * each OID; it answers ADAPTER_IOCTL_QUERY_GLOBAL_STATS, keeps the antenna selection that the set
- * tunnel carries and logs every request as it crossed into the kernel. */
+ * each OID; it answers ADAPTER_IOCTL_QUERY_GLOBAL_STATS, keeps the antenna selection that a
+ * well-formed set carries through the tunnel and logs every request as it crossed into the kernel. */
 #include <ntddk.h>
 
 #include "adapter_contract.h"
 #include "adapter_protocol.h"
+#include "platform/little_endian.h"
 
 #define MAX_SEQUENCES 16
 #define NAME_CHARS 300
@@ -27,11 +28,6 @@ typedef struct ADAPTER {
     ULONG sequenceCount;
     ADAPTER_LOG log;
 } ADAPTER;
-
-static ULONG ReadLittleEndian(const UCHAR *bytes)
-{
-    return (ULONG)bytes[0] | (ULONG)bytes[1] << 8 | (ULONG)bytes[2] << 16 | (ULONG)bytes[3] << 24;
-}
 
 static void CopyBytes(void *to, const void *from, ULONG count)
 {
@@ -216,11 +212,11 @@ static NTSTATUS Answer(ADAPTER *adapter, ULONG oid, UCHAR *output, ULONG outputL
 
 static NTSTATUS Set(ADAPTER *adapter, const UCHAR *record, ULONG length)
 {
-    if (adapter->rejectSets || record == NULL || length < ADAPTER_SET_HEADER_SIZE)
+    uint32_t selection = adapter->log.selected;
+    /* Under Wine the record is a copy in this process: the caller's address is not to be seen. */
+    if (adapter->rejectSets || !AdapterTakeSet(record, length, 0, 0, &selection))
         return STATUS_UNSUCCESSFUL;
-    if (ReadLittleEndian(record + 4) == ADAPTER_OID_ANTENNA_SELECT && ReadLittleEndian(record + 12) == 4 &&
-        length >= ADAPTER_SET_HEADER_SIZE + 4)
-        adapter->log.selected = ReadLittleEndian(record + ADAPTER_SET_HEADER_SIZE);
+    adapter->log.selected = selection;
     return STATUS_SUCCESS;
 }
 
@@ -297,7 +293,7 @@ static NTSTATUS WINAPI DispatchControl(DEVICE_OBJECT *device, IRP *irp)
         return Complete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
     if (input == NULL || inputLength != 4)
         return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-    oid = ReadLittleEndian(input);
+    oid = ReadLittleEndian32(input);
     if (oid == ADAPTER_OID_SET_TUNNEL)
         return Complete(irp, Set(adapter, output, outputLength), 0);
     status = Answer(adapter, oid, output, outputLength, &information);

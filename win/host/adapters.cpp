@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host_path.h"
+#include "platform/little_endian.h"
+
 namespace {
 
 constexpr char ServicePrefix[] = "QuentarAdapter";
@@ -21,16 +24,13 @@ std::string ServiceName(std::size_t index)
 
 std::string DriverPath()
 {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of('\\') + 1) + DriverFile;
+    return HostFolder() + DriverFile;
 }
 
 void PutLittleEndian(std::vector<std::uint8_t> *bytes, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes->push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    bytes->resize(bytes->size() + 4);
+    WriteLittleEndian32(bytes->data() + bytes->size() - 4, value);
 }
 
 std::vector<std::uint8_t> Records(const std::vector<DriverAnswer> &answers)

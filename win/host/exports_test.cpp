@@ -8,15 +8,7 @@
 
 namespace {
 
-struct ExportRow {
-    WORD ordinal;
-    const char *name;
-};
-
-constexpr ExportRow Exports[] = {
-    {1, quentar_dll::ConstructorName},  {2, quentar_dll::AssignmentName},     {3, quentar_dll::GetAntRSSIName},
-    {4, quentar_dll::WlanConnectName}, {5, quentar_dll::WlanDisconnectName}, {6, quentar_dll::VariableName},
-};
+using quentar_dll::Exports;
 
 // The two members, called as code from Microsoft's compiler calls them: `this` in ECX, the
 // arguments pushed right to left, the callee pops them, and `this` comes back in EAX.
@@ -89,7 +81,7 @@ bool StillFilled(const unsigned char (&object)[ObjectBytes], std::uint32_t fill)
 
 void TestExports(quentar_dll::Library *library)
 {
-    for (const ExportRow &row : Exports) {
+    for (const quentar_dll::Export &row : Exports) {
         Case c(std::string("export ") + std::to_string(row.ordinal) + " " + row.name);
         FARPROC byName = GetProcAddress(library->module, row.name);
         FARPROC byOrdinal = GetProcAddress(library->module, MAKEINTRESOURCEA(row.ordinal));

@@ -7,19 +7,53 @@
 
 #include <string>
 
+#include "quentar.h"
+#include "quentar_exports.h"
+
 namespace quentar_dll {
 
 constexpr char ModuleName[] = "QUENTAR.dll";
-constexpr char ConstructorName[] = "??0CQUENTAR@@QAE@XZ";
-constexpr char AssignmentName[] = "??4CQUENTAR@@QAEAAV0@ABV0@@Z";
-constexpr char GetAntRSSIName[] = "GetAntRSSI";
-constexpr char WlanConnectName[] = "Wlan_Connect";
-constexpr char WlanDisconnectName[] = "Wlan_Disconnect";
-constexpr char VariableName[] = "?nQUENTAR@@3HA";
 
-using GetAntRSSIFunction = int(__cdecl *)(unsigned short antenna, int *result);
-using WlanConnectFunction = int(__cdecl *)(const char *name);
-using WlanDisconnectFunction = int(__cdecl *)(void);
+// The export table's rows, as a host finds them.
+struct Export {
+    WORD ordinal;
+    const char *name;   // what GetProcAddress takes
+    const char *symbol; // the library's own name for it
+};
+constexpr Export Exports[] = {
+#define QUENTAR_EXPORT_ROW(ordinal, name, symbol, kind) {ordinal, name, #symbol},
+    QUENTAR_EXPORTS(QUENTAR_EXPORT_ROW)
+#undef QUENTAR_EXPORT_ROW
+};
+
+constexpr bool SameText(const char *a, const char *b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// The name of the export with this symbol, null when the table lacks it.
+constexpr const char *NameOf(const char *symbol)
+{
+    for (const Export &row : Exports) {
+        if (SameText(row.symbol, symbol))
+            return row.name;
+    }
+    return nullptr;
+}
+
+constexpr const char *GetAntRSSIName = NameOf("GetAntRSSI");
+constexpr const char *WlanConnectName = NameOf("Wlan_Connect");
+constexpr const char *WlanDisconnectName = NameOf("Wlan_Disconnect");
+constexpr const char *VariableName = NameOf("nQUENTAR");
+static_assert(GetAntRSSIName && WlanConnectName && WlanDisconnectName && VariableName, "an export the host uses");
+
+using GetAntRSSIFunction = decltype(&::GetAntRSSI);
+using WlanConnectFunction = decltype(&::Wlan_Connect);
+using WlanDisconnectFunction = decltype(&::Wlan_Disconnect);
 
 // An export by name or ordinal, as the type the caller knows it by.
 template <typename Function>

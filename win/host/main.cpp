@@ -9,19 +9,6 @@
 #include "report.h"
 #include "suite.h"
 
-std::string HostPath()
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    return std::string(path, length);
-}
-
-std::string HostFolder()
-{
-    const std::string path = HostPath();
-    return path.substr(0, path.find_last_of('\\') + 1);
-}
-
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], TraceChildRole) == 0)
@@ -42,6 +29,7 @@ int main(int argc, char **argv)
     }
     if (library.module != nullptr) {
         TestExports(&library);
+        TestDriverContract();
         TestGetAntRSSI(&library);
         TestAdapterDiscovery(&library);
         TestGetAntRSSIHeapFailures(&library);

@@ -9,6 +9,7 @@
 #include "cases/measurement_expect.h"
 #include "measurement_fixture.h"
 #include "pci_device_name.h"
+#include "platform/little_endian.h"
 #include "recorder.h"
 #include "report.h"
 #include "suite.h"
@@ -28,11 +29,6 @@ std::string OrderWithDiscovery(const mc::DeviceProcedure &procedure)
 {
     return std::string(static_cast<std::size_t>(procedure.index) + 1, mc::CallOrder::List) + mc::CallOrder::Open +
            mc::ExpectedOrder(procedure);
-}
-
-std::uint32_t Le32(const std::uint8_t *bytes)
-{
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 bool AllZero(const std::uint8_t *bytes, std::size_t count)
@@ -74,7 +70,7 @@ void CheckRequests(Case &c, const mc::MeasurementCase &row, const mc::DeviceProc
         const std::uint32_t oid = procedure.requestOids[i];
         c.Hex(at + " control code", mc::ControlCode, request.controlCode);
         c.Equal(at + " input length", 4, request.inputLength);
-        c.Hex(at + " OID", oid, Le32(request.input));
+        c.Hex(at + " OID", oid, ReadLittleEndian32(request.input));
         c.Equal(at + " output length", procedure.requestOutputLengths[i], request.outputLength);
         if (oid == mc::OidSetTunnel && row.expectedSelection != 0) {
             std::uint8_t expected[mc::SelectionRecordSize];
@@ -85,7 +81,7 @@ void CheckRequests(Case &c, const mc::MeasurementCase &row, const mc::DeviceProc
             c.Equal(at + " selection record", HexBytes(expected, sizeof expected), HexBytes(got, sizeof got));
             if (i < recording.requests.size())
                 c.Hex(at + " pData", static_cast<std::uint32_t>(recording.requests[i].outputAddress + 24),
-                      Le32(request.output + mc::DataAddressOffset));
+                      ReadLittleEndian32(request.output + mc::DataAddressOffset));
         } else if (oid == mc::OidAntennaRssi || oid == mc::OidRxStats) {
             c.Expect(AllZero(request.output, std::min<std::size_t>(request.outputLength, ADAPTER_LOG_OUTPUT_BYTES)),
                      at + " output as received", "all zero", HexBytes(request.output, request.outputLength));

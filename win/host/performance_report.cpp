@@ -14,6 +14,7 @@
 #include "adapters.h"
 #include "capture.h"
 #include "debugger.h"
+#include "host_path.h"
 #include "cases/connect_cases.h"
 #include "cases/connect_scenario.h"
 #include "cases/measurement_cases.h"
@@ -21,8 +22,8 @@
 #include "library.h"
 #include "measurement_fixture.h"
 #include "pci_device_name.h"
+#include "platform/operations.h"
 #include "recorder.h"
-#include "suite.h"
 #include "wlan_control.h"
 
 namespace mc = measurement_cases;
@@ -36,13 +37,53 @@ constexpr int KindCount = static_cast<int>(Kind::Count);
 const char *const KindNames[KindCount] = {"device list", "open and close",   "driver requests", "debugger output",
                                           "Sleep",       "wireless LAN API", "GUID text",       "standard output"};
 
+// The timed imports' places: the platform operations in the order of their list, then the C
+// runtime's output functions.
+enum SlotIndex {
+#define QUENTAR_SLOT(module, result, name, parameters, arguments) Slot##name,
+    QUENTAR_PLATFORM_OPERATIONS(QUENTAR_SLOT)
+#undef QUENTAR_SLOT
+    SlotVfprintf,
+    SlotFwrite,
+    SlotFputs,
+    SlotFputc,
+    SlotCount
+};
+
+constexpr Kind KindOf(SlotIndex slot)
+{
+    switch (slot) {
+    case SlotQueryDosDeviceA:
+        return Kind::List;
+    case SlotCreateFileA:
+    case SlotCloseHandle:
+        return Kind::OpenClose;
+    case SlotDeviceIoControl:
+        return Kind::Request;
+    case SlotOutputDebugStringA:
+        return Kind::Debug;
+    case SlotSleep:
+        return Kind::Wait;
+    case SlotUuidToStringA:
+    case SlotRpcStringFreeA:
+    case SlotUuidFromStringA:
+        return Kind::Rpc;
+    case SlotVfprintf:
+    case SlotFwrite:
+    case SlotFputs:
+    case SlotFputc:
+        return Kind::Output;
+    default:
+        return Kind::Wlan;
+    }
+}
+
 struct Slot {
     void *real = nullptr;
     Kind kind = Kind::Count;
 };
 
-constexpr int MaxImports = 20;
-Slot slots[MaxImports];
+Slot slots[SlotCount];
 LONGLONG inside[KindCount];
 int calls[KindCount];
 
@@ -113,32 +154,18 @@ struct TimedImport {
     bool required; // the output functions depend on how the runtime's printf is built
 };
 
-#define QUENTAR_TIMED(index, dll, function, kind) \
-    {index, dll, #function, kind, reinterpret_cast<void *>(&Timed<index, decltype(&function)>::Call), true}
-#define QUENTAR_TIMED_OUTPUT(index, function, type) \
-    {index, "msvcrt.dll", #function, Kind::Output, reinterpret_cast<void *>(&Timed<index, type>::Call), false}
+#define QUENTAR_TIMED(module, result, function, parameters, arguments)                                         \
+    {Slot##function, module, #function, KindOf(Slot##function),                                               \
+     reinterpret_cast<void *>(&Timed<Slot##function, decltype(&function)>::Call), true},
+#define QUENTAR_TIMED_OUTPUT(slot, function, type) \
+    {slot, "msvcrt.dll", #function, Kind::Output, reinterpret_cast<void *>(&Timed<slot, type>::Call), false}
 
 const TimedImport TimedImports[] = {
-    QUENTAR_TIMED(0, "KERNEL32.dll", QueryDosDeviceA, Kind::List),
-    QUENTAR_TIMED(1, "KERNEL32.dll", CreateFileA, Kind::OpenClose),
-    QUENTAR_TIMED(2, "KERNEL32.dll", CloseHandle, Kind::OpenClose),
-    QUENTAR_TIMED(3, "KERNEL32.dll", DeviceIoControl, Kind::Request),
-    QUENTAR_TIMED(4, "KERNEL32.dll", OutputDebugStringA, Kind::Debug),
-    QUENTAR_TIMED(5, "KERNEL32.dll", Sleep, Kind::Wait),
-    QUENTAR_TIMED(6, "Wlanapi.dll", WlanOpenHandle, Kind::Wlan),
-    QUENTAR_TIMED(7, "Wlanapi.dll", WlanCloseHandle, Kind::Wlan),
-    QUENTAR_TIMED(8, "Wlanapi.dll", WlanEnumInterfaces, Kind::Wlan),
-    QUENTAR_TIMED(9, "Wlanapi.dll", WlanFreeMemory, Kind::Wlan),
-    QUENTAR_TIMED(10, "Wlanapi.dll", WlanConnect, Kind::Wlan),
-    QUENTAR_TIMED(11, "Wlanapi.dll", WlanDisconnect, Kind::Wlan),
-    QUENTAR_TIMED(12, "Wlanapi.dll", WlanQueryInterface, Kind::Wlan),
-    QUENTAR_TIMED(13, "RPCRT4.dll", UuidToStringA, Kind::Rpc),
-    QUENTAR_TIMED(14, "RPCRT4.dll", RpcStringFreeA, Kind::Rpc),
-    QUENTAR_TIMED(15, "RPCRT4.dll", UuidFromStringA, Kind::Rpc),
-    QUENTAR_TIMED_OUTPUT(16, vfprintf, VfprintfFunction),
-    QUENTAR_TIMED_OUTPUT(17, fwrite, FwriteFunction),
-    QUENTAR_TIMED_OUTPUT(18, fputs, FputsFunction),
-    QUENTAR_TIMED_OUTPUT(19, fputc, FputcFunction),
+    QUENTAR_PLATFORM_OPERATIONS(QUENTAR_TIMED)
+    QUENTAR_TIMED_OUTPUT(SlotVfprintf, vfprintf, VfprintfFunction),
+    QUENTAR_TIMED_OUTPUT(SlotFwrite, fwrite, FwriteFunction),
+    QUENTAR_TIMED_OUTPUT(SlotFputs, fputs, FputsFunction),
+    QUENTAR_TIMED_OUTPUT(SlotFputc, fputc, FputcFunction),
 };
 
 #undef QUENTAR_TIMED
@@ -147,12 +174,7 @@ const TimedImport TimedImports[] = {
 // Outermost on the library's imports, so that whatever else wraps them counts as outside the library.
 bool TimeImports(HMODULE quentar, std::string *why)
 {
-    int position = 0;
     for (const TimedImport &timed : TimedImports) {
-        if (timed.index != position++ || timed.index >= MaxImports) {
-            *why = std::string("slot of ") + timed.function;
-            return false;
-        }
         slots[timed.index].kind = timed.kind;
         if (!ReplaceImport(quentar, timed.dll, timed.function, timed.wrapper, &slots[timed.index].real) &&
             timed.required) {

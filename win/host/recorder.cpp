@@ -1,6 +1,7 @@
 #include "recorder.h"
 
 #include <rpc.h>
+#include <wlanapi.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "cases/call_order.h"
 #include "import_patch.h"
+#include "platform/operations.h"
 
 namespace {
 
@@ -29,31 +31,19 @@ bool HeapRequestFails()
     return failingRequest != 0 && (heapRequests == failingRequest || (heapExhausted && heapRequests > failingRequest));
 }
 
-using QueryDosDeviceAFunction = DWORD(WINAPI *)(LPCSTR, LPSTR, DWORD);
-using CreateFileAFunction = HANDLE(WINAPI *)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
-using DeviceIoControlFunction = BOOL(WINAPI *)(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
-using CloseHandleFunction = BOOL(WINAPI *)(HANDLE);
-using SleepFunction = VOID(WINAPI *)(DWORD);
-using OutputDebugStringAFunction = VOID(WINAPI *)(LPCSTR);
 using MallocFunction = void *(__cdecl *)(std::size_t);
 using CallocFunction = void *(__cdecl *)(std::size_t, std::size_t);
 using ReallocFunction = void *(__cdecl *)(void *, std::size_t);
 using FreeFunction = void(__cdecl *)(void *);
-using UuidToStringAFunction = RPC_STATUS(RPC_ENTRY *)(const UUID *, RPC_CSTR *);
-using RpcStringFreeAFunction = RPC_STATUS(RPC_ENTRY *)(RPC_CSTR *);
 
-QueryDosDeviceAFunction realQueryDosDeviceA;
-CreateFileAFunction realCreateFileA;
-DeviceIoControlFunction realDeviceIoControl;
-CloseHandleFunction realCloseHandle;
-SleepFunction realSleep;
-OutputDebugStringAFunction realOutputDebugStringA;
 MallocFunction realMalloc;
 CallocFunction realCalloc;
 ReallocFunction realRealloc;
 FreeFunction realFree;
-UuidToStringAFunction realUuidToStringA;
-RpcStringFreeAFunction realRpcStringFreeA;
+// The system's own operations, each as the library imports it.
+#define QUENTAR_REAL(module, result, name, parameters, arguments) [[maybe_unused]] decltype(&name) real##name = nullptr;
+QUENTAR_PLATFORM_OPERATIONS(QUENTAR_REAL)
+#undef QUENTAR_REAL
 
 void Reorder(char *list, DWORD count)
 {
@@ -179,7 +169,7 @@ void __cdecl RecordFree(void *block)
     realFree(block);
 }
 
-RPC_STATUS RPC_ENTRY RecordUuidToStringA(const UUID *uuid, RPC_CSTR *text)
+RPC_STATUS RPC_ENTRY RecordUuidToStringA(UUID *uuid, RPC_CSTR *text)
 {
     const RPC_STATUS status = realUuidToStringA(uuid, text);
     if (status == RPC_S_OK && text != nullptr && *text != nullptr)

@@ -7,11 +7,9 @@
 
 #include "library.h"
 
-// The host's own folder, with a trailing backslash.
-std::string HostFolder();
-std::string HostPath();
-
 void TestExports(quentar_dll::Library *library);
+// The adapter driver stand-in against the table of set and query requests that the native one runs.
+void TestDriverContract();
 void TestGetAntRSSI(quentar_dll::Library *library);
 void TestAdapterDiscovery(quentar_dll::Library *library);
 void TestDebuggerTrace();

@@ -7,6 +7,7 @@
 
 #include "capture.h"
 #include "child_process.h"
+#include "host_path.h"
 #include "report.h"
 #include "suite.h"
 

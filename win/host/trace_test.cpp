@@ -8,6 +8,7 @@
 #include "cases/measurement_cases.h"
 #include "cases/measurement_expect.h"
 #include "debugger.h"
+#include "host_path.h"
 #include "measurement_fixture.h"
 #include "pci_device_name.h"
 #include "report.h"
@@ -139,7 +140,7 @@ int RunTraceChild(unsigned short antenna)
     HMODULE module = LoadLibraryA(quentar_dll::ModuleName);
     if (module == nullptr)
         return 0x7fff0001;
-    auto measure = quentar_dll::Resolve<quentar_dll::GetAntRSSIFunction>(module, "GetAntRSSI");
+    auto measure = quentar_dll::Resolve<quentar_dll::GetAntRSSIFunction>(module, quentar_dll::GetAntRSSIName);
     int result = static_cast<int>(0xdeadbeef);
     if (measure == nullptr || measure(antenna, &result) != 1)
         return 0x7fff0002;

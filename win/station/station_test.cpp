@@ -17,6 +17,7 @@
 #include "pci_device_name.h"
 #include "capture.h"
 #include "child_process.h"
+#include "host_path.h"
 #include "report.h"
 
 namespace {
@@ -42,17 +43,9 @@ const char LaptopWlan[] = R"({"wlan": {
     "networks_in_range": ["QUENTAR-TEST"]}})";
 const char StoppedWlan[] = R"({"wlan": {"service_running": false}})";
 
-std::string Folder()
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    const std::string program(path, length);
-    return program.substr(0, program.find_last_of('\\') + 1);
-}
-
 ChildRun RunProgram(const std::string &arguments)
 {
-    const std::string folder = Folder();
+    const std::string folder = HostFolder();
     return RunChildProcess("\"" + folder + Program + "\" " + arguments, folder, OutputFile, ErrorFile, ChildTimeoutMs);
 }
 
@@ -124,7 +117,7 @@ struct Row {
 void WriteFolderFile(const char *name, const char *text)
 {
     const HANDLE file =
-        CreateFileA((Folder() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CreateFileA((HostFolder() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
     CloseHandle(file);
@@ -139,7 +132,7 @@ void RunRow(const Row &row)
         c.Expect(false, "adapters", "started", why);
         return;
     }
-    const std::string scenario = Folder() + ScenarioFile;
+    const std::string scenario = HostFolder() + ScenarioFile;
     if (row.scenario != nullptr)
         WriteFolderFile(ScenarioFile, row.scenario);
     SetEnvironmentVariableA("QUENTAR_SIM_SCENARIO", row.scenario != nullptr ? scenario.c_str() : nullptr);
@@ -186,7 +179,7 @@ void RunTextRow(const TextRow &row)
 // with exit status 74; standard output missing at the start is the null device, never the CSV file.
 void RunStreamCases()
 {
-    const std::string folder = Folder();
+    const std::string folder = HostFolder();
     const std::string command = "\"" + folder + Program + "\" --json monitor";
     {
         Case c("quentar.exe --json monitor into a pipe whose reader is gone");
@@ -295,10 +288,10 @@ int main()
         {"a scenario number out of range", {}, R"({"wlan": {"interfaces": [], "connect_delay_ms": 1e309}})",
          "--json status", 2,
          {R"({"command":"status","device_list_read":true,"devices":[],"adapter":null,"interfaces":[],"wlan_error":1062})"},
-         AsRedirected(Folder() + ScenarioFile + ": number overflow parsing '1e309'\n")},
+         AsRedirected(HostFolder() + ScenarioFile + ": number overflow parsing '1e309'\n")},
         {"a scenario key given twice", {}, R"({"wlan": {}, "wlan": {}})", "--json status", 2,
          {R"({"command":"status","device_list_read":true,"devices":[],"adapter":null,"interfaces":[],"wlan_error":1062})"},
-         AsRedirected(Folder() + ScenarioFile + ": /wlan: the key \"wlan\" is given twice\n")},
+         AsRedirected(HostFolder() + ScenarioFile + ": /wlan: the key \"wlan\" is given twice\n")},
         {"network in range", {}, LaptopWlan, "--json connect QUENTAR-TEST", 0,
          {R"({"command":"connect","network":"QUENTAR-TEST","connected":true,"returned":1,
               "interface":{"guid":"6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f",
