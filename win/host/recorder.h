@@ -44,6 +44,31 @@ struct Recording {
     std::string order;
 };
 
+// How the library's Sleep is answered: passed on to the system, or recorded and answered at once,
+// the wait added to the host's clock and to the simulated wireless LAN service's instead.
+enum class Waits { Real, Virtual };
+void SetWaits(Waits waits);
+Waits CurrentWaits();
+// Milliseconds of the library's waits answered at once since the process started: the host's clock
+// runs this much ahead of the system's.
+std::uint64_t VirtualWaitedMs();
+
+// With `real`, the library's waits are real while it lives; then they are as before again.
+class RealWaits {
+public:
+    explicit RealWaits(bool real) : before_(CurrentWaits())
+    {
+        if (real)
+            SetWaits(Waits::Real);
+    }
+    RealWaits(const RealWaits &) = delete;
+    RealWaits &operator=(const RealWaits &) = delete;
+    ~RealWaits() { SetWaits(before_); }
+
+private:
+    Waits before_;
+};
+
 // Routes the imports of `quentar` through the wrappers. False when one is missing.
 bool RecordImports(HMODULE quentar);
 
