@@ -1,6 +1,7 @@
 // What QUENTAR.dll asks of the system, seen from inside the host process: its imports of the kernel
 // calls, the C runtime's heap and the RPC strings are routed through recording wrappers that then
-// call the real functions. The device list can be reordered or failed, as a fixture.
+// call the real functions (Sleep only when the waits are real). The device list can be reordered or
+// failed, as a fixture.
 #ifndef QUENTAR_WIN_RECORDER_H
 #define QUENTAR_WIN_RECORDER_H
 
