@@ -6,9 +6,17 @@
 #   SHA256SUMS                        of both archives; each archive also carries its own
 # What goes in comes from `cmake --install`. Every time stamp is the commit's (SOURCE_DATE_EPOCH),
 # so two runs from the same commit in different folders give the same bytes.
-# Usage: release.sh [output-folder]
+# Usage: release.sh [--win32-build folder] [output-folder]
+#   --win32-build  take the win32 half from that build of the win32 preset (the release-win32
+#                  configuration in another folder, as scripts/test.sh has it already built) instead
+#                  of a clean build/release-win32
 set -euo pipefail
 cd "$(dirname "$0")/.."
+win32_build=
+if [ "${1:-}" = --win32-build ]; then
+  win32_build=$(realpath "${2:?usage: release.sh [--win32-build folder] [output-folder]}")
+  shift 2
+fi
 out=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
 python=/usr/bin/python3
 
@@ -25,13 +33,22 @@ work=build/release
 rm -rf build/release-native build/release-win32 "$work"
 mkdir -p "$work"
 
-# stage PRESET NAME: builds the preset's release payload and installs it into $work/NAME.
+# stage PRESET NAME [FOLDER]: builds the preset's release payload (in FOLDER, configured already, or
+# in a clean build/PRESET) and installs it into $work/NAME.
 stage() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" --target quentar_release
-  cmake --install "build/$1" --prefix "$work/$2" >/dev/null
+  local folder=${3:-build/$1}
+  [ -n "${3:-}" ] || cmake --preset "$1" >/dev/null
+  cmake --build "$folder" --target quentar_release
+  cmake --install "$folder" --prefix "$work/$2" >/dev/null
 }
-stage release-win32 win32
+if [ -n "$win32_build" ]; then
+  { grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$win32_build/CMakeCache.txt" &&
+    grep -q '^CMAKE_TOOLCHAIN_FILE:FILEPATH=.*/cmake/mingw-i686\.cmake$' "$win32_build/CMakeCache.txt"; } ||
+    { echo "release: $win32_build is not a build of the win32 preset" >&2; exit 1; }
+  stage release-win32 win32 "$win32_build"
+else
+  stage release-win32 win32
+fi
 stage release-native linux-sim
 
 # The wheel, built offline from a copy of the installed package folder (the build leaves files behind).

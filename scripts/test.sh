@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# Every test: the native suite, the same suite under the address and undefined-behaviour
-# sanitizers, the fuzz targets for a bounded run, and on the win32 build the export-table check, the
-# MinGW link check and the conformance suite of the real QUENTAR.dll under Wine; then the soak and
-# valgrind's memcheck, and the release, its hosts and a second build of it compared byte for byte.
+# Every test, through CTest. Builds the four test presets side by side (native, native-sanitize,
+# native-fuzz, win32), then runs build/all: the CTest project of tests/all that holds the tests of
+# those folders, labelled unit, sanitize, fuzz and wine (the native suite, the same under the address
+# and undefined-behaviour sanitizers, the fuzz targets for a bounded run, the win32 export and import
+# checks, the MinGW link check and the conformance suite under Wine), and the steps over them: the
+# soak (soak), valgrind's memcheck (valgrind), the release, its hosts and a second build of it
+# compared byte for byte (release). Ends with CTest's summary.
+# Usage: test.sh [ctest option...]    e.g. test.sh -L wine; afterwards `ctest --test-dir build/all -L wine`
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh all
+cores=$(nproc)
+presets=(native native-sanitize native-fuzz win32)
+# Side by side the builds keep the cores busy through each other's long files and links; each
+# gets a share of the jobs so that together they stay within memory.
+jobs=$((cores / 2 + 1))
 
-for preset in native native-sanitize native-fuzz win32; do
-  echo "== $preset"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
+pids=()
+for preset in "${presets[@]}"; do
+  mkdir -p "build/$preset"
+  { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"build/$preset/build.log" 2>&1 &
+  pids+=($!)
 done
+failed=0
+for i in "${!presets[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "built ${presets[$i]}"
+  else
+    echo "test: the ${presets[$i]} build failed (build/${presets[$i]}/build.log):" >&2
+    tail -n 40 "build/${presets[$i]}/build.log" >&2
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
 
-echo "== soak"
-build/native-sanitize/tests/soak
-
-echo "== valgrind"
-bash scripts/valgrind.sh build/native
-
-echo "== release"
-bash scripts/release.sh
-bash scripts/test-release.sh build/win32
-bash scripts/check-reproducible.sh
+cmake -S tests/all -B build/all -G Ninja >/dev/null
+exec ctest --test-dir build/all -j "$cores" --output-on-failure "$@"

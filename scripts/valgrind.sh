@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # valgrind memcheck over every native unit test executable, the soak and the quentar tool: any
 # memory error, and any block definitely or indirectly lost at exit, fails the run. The tests and the
-# soak run on the virtual clock; the tool's waits are real. Two programs at a time.
+# soak run on the virtual clock; the tool's waits are real. As many programs at a time as there are cores.
 # Usage: valgrind.sh [build-dir]   (default build/native, after `cmake --build --preset native`)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,7 +58,7 @@ export logs
 
 failed=0
 printf '%s\n' "${runs[@]}" |
-  xargs -P 2 -L 1 bash -c 'run_one "$@"' _ || failed=1
+  xargs -P "$(nproc)" -L 1 bash -c 'run_one "$@"' _ || failed=1
 if [ "$failed" -ne 0 ]; then
   echo "valgrind: memory errors or leaks found (logs in $logs)" >&2
   exit 1

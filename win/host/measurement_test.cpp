@@ -2,6 +2,7 @@
 // kernel, the waits, the trace and the handle, for every row of the shared measurement table; then
 // adapter discovery with several adapters, none, and a device list that cannot be read.
 #include <cstring>
+#include <set>
 
 #include "adapters.h"
 #include "capture.h"
@@ -151,8 +152,10 @@ Measured Measure(quentar_dll::Library *library, std::uint16_t antenna, DeviceLis
     FailHeapRequest(failingRequest, heapExhausted);
     OutputCapture capture;
     const long long start = NowMs();
+    const std::uint64_t virtualStart = VirtualWaitedMs();
     measured.returned = library->GetAntRSSI(antenna, &result);
-    measured.elapsedMs = NowMs() - start;
+    // On the host's clock: the real time and the waits answered at once.
+    measured.elapsedMs = NowMs() - start + static_cast<long long>(VirtualWaitedMs() - virtualStart);
     measured.text = capture.Finish();
     measured.result = result;
     FailHeapRequest(0);
@@ -173,8 +176,11 @@ const mc::MeasurementCase &RowMeasuringTo(std::uint16_t deviceId)
 
 void TestGetAntRSSI(quentar_dll::Library *library)
 {
+    // The first row of each device waits in real time, so that its wall time is the system's.
+    std::set<std::uint16_t> timedDevices;
     for (const mc::MeasurementCase &row : mc::MeasurementCases) {
         Case c(std::string("GetAntRSSI: ") + row.name);
+        const RealWaits realWaits(timedDevices.insert(row.deviceId).second);
         const mc::DeviceProcedure *procedure = mc::ProcedureOf(row.deviceId);
         const std::string dosName = sim::PciDeviceName(row.deviceId);
         RunningAdapters adapters;

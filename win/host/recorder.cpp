@@ -10,12 +10,15 @@
 #include "cases/call_order.h"
 #include "import_patch.h"
 #include "platform/operations.h"
+#include "wlan_control.h"
 
 namespace {
 
 namespace CallOrder = measurement_cases::CallOrder;
 
 Recording recording;
+Waits waitMode = Waits::Real;
+std::uint64_t virtualWaitedMs = 0;
 DeviceList listMode = DeviceList::Real;
 std::vector<std::string> listFirst;
 std::set<void *> heapBlocks;
@@ -117,11 +120,27 @@ BOOL WINAPI RecordCloseHandle(HANDLE handle)
     return realCloseHandle(handle);
 }
 
+// The simulated service is looked up at each wait: the library loads and unloads it.
+void AdvanceServiceClock(DWORD milliseconds)
+{
+    const HMODULE service = GetModuleHandleA("wlanapi.dll");
+    const auto advance = service == nullptr ? nullptr
+                                            : reinterpret_cast<wlancontrol::AdvanceClockFunction>(reinterpret_cast<void *>(
+                                                  GetProcAddress(service, wlancontrol::AdvanceClockName)));
+    if (advance != nullptr)
+        advance(milliseconds);
+}
+
 VOID WINAPI RecordSleep(DWORD milliseconds)
 {
     recording.order += CallOrder::Wait;
     recording.waits.push_back(milliseconds);
-    realSleep(milliseconds);
+    if (waitMode == Waits::Real) {
+        realSleep(milliseconds);
+        return;
+    }
+    virtualWaitedMs += milliseconds;
+    AdvanceServiceClock(milliseconds);
 }
 
 VOID WINAPI RecordOutputDebugStringA(LPCSTR text)
@@ -225,6 +244,21 @@ void StartRecording(DeviceList list, std::vector<std::string> first)
     heapExhausted = false;
     listMode = list;
     listFirst = std::move(first);
+}
+
+void SetWaits(Waits waits)
+{
+    waitMode = waits;
+}
+
+Waits CurrentWaits()
+{
+    return waitMode;
+}
+
+std::uint64_t VirtualWaitedMs()
+{
+    return virtualWaitedMs;
 }
 
 const Recording &Recorded()

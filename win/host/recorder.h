@@ -1,6 +1,7 @@
 // What QUENTAR.dll asks of the system, seen from inside the host process: its imports of the kernel
 // calls, the C runtime's heap and the RPC strings are routed through recording wrappers that then
-// call the real functions. The device list can be reordered or failed, as a fixture.
+// call the real functions (Sleep only when the waits are real). The device list can be reordered or
+// failed, as a fixture.
 #ifndef QUENTAR_WIN_RECORDER_H
 #define QUENTAR_WIN_RECORDER_H
 
@@ -42,6 +43,31 @@ struct Recording {
     std::vector<bool> listNamesNull;   // QueryDosDeviceA: no device name given
     // Order of events, in the letters of CallOrder.
     std::string order;
+};
+
+// How the library's Sleep is answered: passed on to the system, or recorded and answered at once,
+// the wait added to the host's clock and to the simulated wireless LAN service's instead.
+enum class Waits { Real, Virtual };
+void SetWaits(Waits waits);
+Waits CurrentWaits();
+// Milliseconds of the library's waits answered at once since the process started: the host's clock
+// runs this much ahead of the system's.
+std::uint64_t VirtualWaitedMs();
+
+// With `real`, the library's waits are real while it lives; then they are as before again.
+class RealWaits {
+public:
+    explicit RealWaits(bool real) : before_(CurrentWaits())
+    {
+        if (real)
+            SetWaits(Waits::Real);
+    }
+    RealWaits(const RealWaits &) = delete;
+    RealWaits &operator=(const RealWaits &) = delete;
+    ~RealWaits() { SetWaits(before_); }
+
+private:
+    Waits before_;
 };
 
 // Routes the imports of `quentar` through the wrappers. False when one is missing.

@@ -30,11 +30,14 @@ using AccountFunction = void (*)(wlansim::Accounting *account);
 using CallsFunction = std::size_t (*)(CallRecord *records, std::size_t room);
 // The state interface `index` of the scenario is in now; looking does not use up a scripted state.
 using StateFunction = std::int32_t (*)(std::size_t index);
+// Moves the service's clock on: a wait of the library that the host answered at once.
+using AdvanceClockFunction = void (*)(std::uint32_t milliseconds);
 
 constexpr char LoadScenarioName[] = "SimWlanLoadScenario";
 constexpr char AccountName[] = "SimWlanAccount";
 constexpr char CallsName[] = "SimWlanCalls";
 constexpr char StateName[] = "SimWlanInterfaceState";
+constexpr char AdvanceClockName[] = "SimWlanAdvanceClock";
 
 } // namespace wlancontrol
 

@@ -1,5 +1,6 @@
 // The wireless LAN API as a wlanapi.dll beside the conformance host, loaded in place of the
-// system's: the shared service model on the real clock, with every call recorded for the host.
+// system's: the shared service model on the real clock (moved on by the waits the host answers
+// without waiting), with every call recorded for the host.
 #include <vector>
 
 #include "scenario_file.h"
@@ -7,9 +8,11 @@
 
 namespace {
 
+std::uint64_t advancedMs = 0;
+
 std::uint64_t Now()
 {
-    return GetTickCount64();
+    return GetTickCount64() + advancedMs;
 }
 
 wlansim::WlanService service(Now);
@@ -64,6 +67,11 @@ extern "C" __declspec(dllexport) std::size_t SimWlanCalls(wlancontrol::CallRecor
     for (std::size_t i = 0; i < calls.size() && i < room; ++i)
         records[i] = calls[i];
     return calls.size();
+}
+
+extern "C" __declspec(dllexport) void SimWlanAdvanceClock(std::uint32_t milliseconds)
+{
+    advancedMs += milliseconds;
 }
 
 extern "C" __declspec(dllexport) std::int32_t SimWlanInterfaceState(std::size_t index)
