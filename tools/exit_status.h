@@ -9,6 +9,7 @@ constexpr int ExitFail = 1;         // FAIL, not connected
 constexpr int ExitNoAdapter = 2;    // no supported adapter
 constexpr int ExitUsage = 64;       // bad usage or an unusable scenario file; nothing was run
 constexpr int ExitUnavailable = 69; // the library cannot be loaded or lacks an export
+constexpr int ExitIoError = 74;     // serving the bridge: it stopped reading the answers
 
 } // namespace station
 

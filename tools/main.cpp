@@ -9,6 +9,9 @@
 #include "exit_status.h"
 #include "host.h"
 #include "quentar.h"
+#ifdef _WIN32
+#include "serve_bridge.h"
+#endif
 
 namespace station {
 
@@ -77,6 +80,9 @@ const Command Commands[] = {
     {"connect", "connect the wireless interface to an open network", ConnectOptions, RunConnect},
     {"disconnect", "disconnect the wireless interface", NoOptions, RunDisconnect},
     {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, RunStatus},
+#ifdef _WIN32
+    {bridge_wire::ServeCommand, "", NoOptions, RunServeBridge}, // no summary: hidden, for QUENTAR64.dll alone
+#endif
 };
 
 constexpr char Footer[] = "Exit status: 0 success, PASS or connected; 1 FAIL or not connected; 2 no supported "
@@ -99,6 +105,8 @@ int Main(int argc, char **argv)
     for (const Command &command : Commands) {
         CLI::App *sub = app.add_subcommand(command.name, command.summary);
         sub->fallthrough();
+        if (*command.summary == '\0')
+            sub->group("");
         command.options(*sub, &arguments);
         sub->callback([&chosen, &command] { chosen = &command; });
     }

@@ -1,0 +1,200 @@
+// Serving QUENTAR64.dll: each call it sends is made on QUENTAR.dll in this process, and what the
+// library writes meanwhile is sent back as it happens instead of reaching this process's channels.
+// QUENTAR.dll's imports of the C runtime's output functions and of OutputDebugStringA are routed
+// here, so the bridge can replay each piece in the host with the host's own C runtime and debugger.
+#include "serve_bridge.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "exit_status.h"
+
+namespace station {
+
+namespace {
+
+namespace wire = bridge_wire;
+
+HANDLE answers = INVALID_HANDLE_VALUE;
+bool answering = true;
+
+void Answer(char kind, const void *data, std::size_t size)
+{
+    if (answering)
+        answering = wire::Send(answers, kind, data, size);
+}
+
+char ChannelOf(std::FILE *stream)
+{
+    if (stream == stdout)
+        return wire::Output;
+    if (stream == stderr)
+        return wire::Error;
+    return 0;
+}
+
+using VfprintfFunction = int(__cdecl *)(std::FILE *, const char *, va_list);
+using FwriteFunction = std::size_t(__cdecl *)(const void *, std::size_t, std::size_t, std::FILE *);
+using FputcFunction = int(__cdecl *)(int, std::FILE *);
+using OutputDebugStringFunction = VOID(WINAPI *)(LPCSTR);
+
+VfprintfFunction realVfprintf = nullptr;
+FwriteFunction realFwrite = nullptr;
+FputcFunction realFputc = nullptr;
+OutputDebugStringFunction realOutputDebugStringA = nullptr;
+
+// Formatted by msvcrt.dll, as the library's own vfprintf would.
+int __cdecl ServeVfprintf(std::FILE *stream, const char *format, va_list args)
+{
+    const char channel = ChannelOf(stream);
+    if (channel == 0)
+        return realVfprintf(stream, format, args);
+    va_list measuring;
+    va_copy(measuring, args);
+    const int length = _vscprintf(format, measuring);
+    va_end(measuring);
+    if (length < 0)
+        return length;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    _vsnprintf(&text[0], text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    Answer(channel, text.data(), text.size());
+    return length;
+}
+
+std::size_t __cdecl ServeFwrite(const void *data, std::size_t size, std::size_t count, std::FILE *stream)
+{
+    const char channel = ChannelOf(stream);
+    if (channel == 0)
+        return realFwrite(data, size, count, stream);
+    Answer(channel, data, size * count);
+    return count;
+}
+
+int __cdecl ServeFputc(int character, std::FILE *stream)
+{
+    const char channel = ChannelOf(stream);
+    if (channel == 0)
+        return realFputc(character, stream);
+    const char byte = static_cast<char>(character);
+    Answer(channel, &byte, 1);
+    return character & 0xff;
+}
+
+VOID WINAPI ServeOutputDebugStringA(LPCSTR text)
+{
+    const char *line = text != nullptr ? text : "";
+    Answer(wire::Trace, line, std::strlen(line));
+}
+
+// Points `module`'s import of `function` from `dll` at `replacement`. False when it imports no such.
+template <typename Function>
+bool Route(HMODULE module, const char *dll, const char *function, Function replacement, Function *original)
+{
+    auto *base = reinterpret_cast<unsigned char *>(module);
+    const auto *nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS *>(base + reinterpret_cast<const IMAGE_DOS_HEADER *>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0)
+        return false;
+    for (auto *entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress); entry->Name != 0;
+         ++entry) {
+        if (_stricmp(reinterpret_cast<const char *>(base + entry->Name), dll) != 0)
+            continue;
+        auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + entry->OriginalFirstThunk);
+        auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + entry->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char *>(byName->Name), function) != 0)
+                continue;
+            DWORD protection = 0;
+            if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection))
+                return false;
+            *original = reinterpret_cast<Function>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The library formats its lines with vfprintf and traces with OutputDebugStringA; fwrite and fputc
+// are routed where it imports them.
+bool RouteLibrary(HMODULE library)
+{
+    Route(library, "msvcrt.dll", "fwrite", ServeFwrite, &realFwrite);
+    Route(library, "msvcrt.dll", "fputc", ServeFputc, &realFputc);
+    return Route(library, "msvcrt.dll", "vfprintf", ServeVfprintf, &realVfprintf) &&
+           Route(library, "KERNEL32.dll", "OutputDebugStringA", ServeOutputDebugStringA, &realOutputDebugStringA);
+}
+
+void Done(std::int32_t returned, bool written, std::int32_t result)
+{
+    std::string bytes;
+    wire::PutInt(&bytes, returned);
+    bytes.push_back(static_cast<char>(written));
+    wire::PutInt(&bytes, result);
+    Answer(wire::Done, bytes.data(), bytes.size());
+}
+
+// One call as the bridge described it; false for a frame that is no call.
+bool Serve(const Library &library, const wire::Frame &call)
+{
+    switch (call.kind) {
+    case wire::Measure: {
+        if (call.bytes.size() != wire::MeasureBytes)
+            return false;
+        const auto antenna = static_cast<unsigned short>(static_cast<unsigned char>(call.bytes[0]) |
+                                                         static_cast<unsigned char>(call.bytes[1]) << 8);
+        const bool given = call.bytes[2] != 0;
+        const std::int32_t before = wire::IntAt(call.bytes, 3);
+        int result = before;
+        const int returned = library.GetAntRSSI(antenna, given ? &result : nullptr);
+        Done(returned, given && result != before, result);
+        return true;
+    }
+    case wire::Connect: {
+        if (call.bytes.empty() || call.bytes.size() > wire::NetworkNameBytes + 1)
+            return false;
+        const std::string name = call.bytes.substr(1);
+        Done(library.Wlan_Connect(call.bytes[0] != 0 ? name.c_str() : nullptr), false, 0);
+        return true;
+    }
+    case wire::Disconnect:
+        Done(library.Wlan_Disconnect(), false, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int RunServeBridge(const Context &context, const Arguments &)
+{
+    HMODULE library = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(context.library.GetAntRSSI), &library) ||
+        !RouteLibrary(library)) {
+        std::fputs("quentar: the library's output and trace cannot be routed to the bridge\n", stderr);
+        return ExitUnavailable;
+    }
+    const HANDLE calls = GetStdHandle(STD_INPUT_HANDLE);
+    answers = GetStdHandle(STD_OUTPUT_HANDLE);
+    wire::Frame call;
+    while (wire::Receive(calls, &call)) {
+        if (!Serve(context.library, call)) {
+            std::fprintf(stderr, "quentar: the bridge sent a frame of kind %d that is no call\n", call.kind);
+            return ExitUsage;
+        }
+        if (!answering)
+            return ExitIoError;
+    }
+    return ExitSuccess;
+}
+
+} // namespace station
