@@ -7,3 +7,14 @@ add_subdirectory(bridge)
 if(EXISTS ${PROJECT_SOURCE_DIR}/win/host64/CMakeLists.txt)
     add_subdirectory(win/host64)
 endif()
+
+# What the release takes from this build: the bridge and its import libraries, beside the win32
+# build's files (scripts/release.sh installs both into one folder).
+enable_language(RC)
+include(cmake/version_resource.cmake)
+quentar_version_resource(QUENTAR64 "QUENTAR for 64-bit hosts: each call carried out by QUENTAR.dll")
+add_custom_target(quentar_release)
+add_dependencies(quentar_release QUENTAR64)
+install(TARGETS QUENTAR64 RUNTIME DESTINATION bin/x64 COMPONENT runtime)
+install(FILES ${PROJECT_BINARY_DIR}/QUENTAR64.lib ${PROJECT_BINARY_DIR}/libQUENTAR64.dll.a
+    DESTINATION lib/x64 COMPONENT development)

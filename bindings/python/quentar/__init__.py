@@ -3,18 +3,14 @@ connect the wireless interface to an open network and see what the library would
 
 Two ways reach the library, with the same results:
 
-- ``Library``: ctypes on QUENTAR.dll (a 32-bit interpreter on Windows) or libquentar.so (Linux,
-  on the simulated machine);
-- ``Program``: the station program ``quentar --json`` as a child process, for a 64-bit interpreter
-  on Windows, which cannot load a 32-bit DLL.
+- ``Library``: ctypes on QUENTAR.dll (a 32-bit interpreter on Windows), QUENTAR64.dll (a 64-bit
+  one: the bridge, which has the 32-bit library carry out each call) or libquentar.so (Linux, on
+  the simulated machine);
+- ``Program``: the station program ``quentar --json`` as a child process.
 
-The module-level functions use ``Library`` where it can be loaded and ``Program`` otherwise; call
-``use`` to choose. Every call blocks: a measurement about half a second, a connection up to about
+The module-level functions use ``Library``; call ``use`` to choose. Every call blocks: a measurement about half a second, a connection up to about
 six seconds. Make one call at a time.
 """
-import struct
-import sys
-
 from .library import Library, LibraryNotLoadable
 from .program import Program, ProgramError
 from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
@@ -39,8 +35,7 @@ def use(backend):
 def backend():
     """The backend in use; the first call picks one."""
     if _backend is None:
-        wide = sys.platform == "win32" and struct.calcsize("P") != 4
-        use(Program("quentar.exe") if wide else Library())
+        use(Library())
     return _backend
 
 
