@@ -199,8 +199,9 @@ bool Exchange(const Helper &running, char kind, const std::string &arguments, Ou
 {
     if (!wire::Send(running.calls.get(), kind, arguments.data(), arguments.size()))
         return false;
+    wire::Reader answers(running.answers.get());
     wire::Frame frame;
-    while (wire::Receive(running.answers.get(), &frame)) {
+    while (answers.Next(&frame)) {
         if (frame.kind != wire::Done) {
             Replay(frame);
             continue;

@@ -1,7 +1,8 @@
 // What QUENTAR64.dll and the station program's serving mode say to each other over the helper's
 // standard input and output: frames of one kind byte, a 32-bit little-endian length and that many
-// bytes. The bridge sends one call; the helper answers with what the library did during it, as it
-// happens (text on either channel, debugger trace lines), then with the call's outcome.
+// bytes. The bridge sends one call; the helper answers with what the library did during it (text on
+// either channel, debugger trace lines), sent before each of the library's waits and at the end, then
+// with the call's outcome.
 #ifndef QUENTAR_BRIDGE_WIRE_H
 #define QUENTAR_BRIDGE_WIRE_H
 
@@ -51,46 +52,66 @@ inline bool WriteAll(HANDLE pipe, const void *data, std::size_t size)
     return true;
 }
 
-inline bool ReadAll(HANDLE pipe, void *data, std::size_t size)
+// Appends one frame (or several, for a large text) to `out`, to be written in one go.
+inline void Append(std::string *out, char kind, const void *data, std::size_t size)
 {
-    auto *at = static_cast<char *>(data);
-    while (size > 0) {
-        DWORD read = 0;
-        if (!ReadFile(pipe, at, static_cast<DWORD>(size), &read, nullptr) || read == 0)
-            return false;
-        at += read;
-        size -= read;
-    }
-    return true;
+    const char *at = static_cast<const char *>(data);
+    do {
+        const std::uint32_t part = static_cast<std::uint32_t>(size < MaxFrameBytes ? size : MaxFrameBytes);
+        const char head[5] = {kind, static_cast<char>(part), static_cast<char>(part >> 8),
+                              static_cast<char>(part >> 16), static_cast<char>(part >> 24)};
+        out->append(head, sizeof head);
+        out->append(at, part);
+        at += part;
+        size -= part;
+    } while (size > 0);
 }
 
 inline bool Send(HANDLE pipe, char kind, const void *data, std::size_t size)
 {
-    do {
-        const std::uint32_t part = static_cast<std::uint32_t>(size < MaxFrameBytes ? size : MaxFrameBytes);
-        unsigned char head[5] = {static_cast<unsigned char>(kind), static_cast<unsigned char>(part),
-                                 static_cast<unsigned char>(part >> 8), static_cast<unsigned char>(part >> 16),
-                                 static_cast<unsigned char>(part >> 24)};
-        if (!WriteAll(pipe, head, sizeof head) || !WriteAll(pipe, data, part))
-            return false;
-        data = static_cast<const char *>(data) + part;
-        size -= part;
-    } while (size > 0);
-    return true;
+    std::string frames;
+    Append(&frames, kind, data, size);
+    return WriteAll(pipe, frames.data(), frames.size());
 }
 
-inline bool Receive(HANDLE pipe, Frame *frame)
-{
-    unsigned char head[5];
-    if (!ReadAll(pipe, head, sizeof head))
-        return false;
-    const std::uint32_t size = head[1] | head[2] << 8 | head[3] << 16 | static_cast<std::uint32_t>(head[4]) << 24;
-    if (size > MaxFrameBytes)
-        return false;
-    frame->kind = static_cast<char>(head[0]);
-    frame->bytes.assign(size, '\0');
-    return size == 0 || ReadAll(pipe, &frame->bytes[0], size);
-}
+// Frames from a pipe, read as many bytes at a time as have arrived.
+class Reader {
+public:
+    explicit Reader(HANDLE pipe) : pipe_(pipe) {}
+
+    bool Next(Frame *frame)
+    {
+        if (!Have(5))
+            return false;
+        const auto *head = reinterpret_cast<const unsigned char *>(buffer_.data() + at_);
+        const std::uint32_t size = head[1] | head[2] << 8 | head[3] << 16 | static_cast<std::uint32_t>(head[4]) << 24;
+        if (size > MaxFrameBytes || !Have(5 + static_cast<std::size_t>(size)))
+            return false;
+        frame->kind = buffer_[at_];
+        frame->bytes.assign(buffer_, at_ + 5, size);
+        at_ += 5 + size;
+        return true;
+    }
+
+private:
+    bool Have(std::size_t count)
+    {
+        while (buffer_.size() - at_ < count) {
+            buffer_.erase(0, at_);
+            at_ = 0;
+            char chunk[4096];
+            DWORD read = 0;
+            if (!ReadFile(pipe_, chunk, sizeof chunk, &read, nullptr) || read == 0)
+                return false;
+            buffer_.append(chunk, read);
+        }
+        return true;
+    }
+
+    HANDLE pipe_;
+    std::string buffer_;
+    std::size_t at_ = 0;
+};
 
 inline void PutInt(std::string *bytes, std::int32_t value)
 {

@@ -1,7 +1,9 @@
 // Serving QUENTAR64.dll: each call it sends is made on QUENTAR.dll in this process, and what the
-// library writes meanwhile is sent back as it happens instead of reaching this process's channels.
-// QUENTAR.dll's imports of the C runtime's output functions and of OutputDebugStringA are routed
-// here, so the bridge can replay each piece in the host with the host's own C runtime and debugger.
+// library writes meanwhile is sent back instead of reaching this process's channels: gathered, and
+// sent before each of the library's waits and with the outcome, so that it reaches the host in time
+// and in few writes. QUENTAR.dll's imports of the C runtime's output functions, OutputDebugStringA
+// and Sleep are routed here; the bridge replays each piece in the host with the host's own C runtime
+// and debugger.
 #include "serve_bridge.h"
 
 #include <cstdarg>
@@ -18,11 +20,18 @@ namespace wire = bridge_wire;
 
 HANDLE answers = INVALID_HANDLE_VALUE;
 bool answering = true;
+std::string pending;
 
 void Answer(char kind, const void *data, std::size_t size)
 {
-    if (answering)
-        answering = wire::Send(answers, kind, data, size);
+    wire::Append(&pending, kind, data, size);
+}
+
+void SendPending()
+{
+    if (answering && !pending.empty())
+        answering = wire::WriteAll(answers, pending.data(), pending.size());
+    pending.clear();
 }
 
 char ChannelOf(std::FILE *stream)
@@ -38,11 +47,13 @@ using VfprintfFunction = int(__cdecl *)(std::FILE *, const char *, va_list);
 using FwriteFunction = std::size_t(__cdecl *)(const void *, std::size_t, std::size_t, std::FILE *);
 using FputcFunction = int(__cdecl *)(int, std::FILE *);
 using OutputDebugStringFunction = VOID(WINAPI *)(LPCSTR);
+using SleepFunction = VOID(WINAPI *)(DWORD);
 
 VfprintfFunction realVfprintf = nullptr;
 FwriteFunction realFwrite = nullptr;
 FputcFunction realFputc = nullptr;
 OutputDebugStringFunction realOutputDebugStringA = nullptr;
+SleepFunction realSleep = nullptr;
 
 // Formatted by msvcrt.dll, as the library's own vfprintf would.
 int __cdecl ServeVfprintf(std::FILE *stream, const char *format, va_list args)
@@ -88,6 +99,12 @@ VOID WINAPI ServeOutputDebugStringA(LPCSTR text)
     Answer(wire::Trace, line, std::strlen(line));
 }
 
+VOID WINAPI ServeSleep(DWORD milliseconds)
+{
+    SendPending();
+    realSleep(milliseconds);
+}
+
 // Points `module`'s import of `function` from `dll` at `replacement`. False when it imports no such.
 template <typename Function>
 bool Route(HMODULE module, const char *dll, const char *function, Function replacement, Function *original)
@@ -122,14 +139,15 @@ bool Route(HMODULE module, const char *dll, const char *function, Function repla
     return false;
 }
 
-// The library formats its lines with vfprintf and traces with OutputDebugStringA; fwrite and fputc
-// are routed where it imports them.
+// The library formats its lines with vfprintf, traces with OutputDebugStringA and waits with Sleep;
+// fwrite and fputc are routed where it imports them.
 bool RouteLibrary(HMODULE library)
 {
     Route(library, "msvcrt.dll", "fwrite", ServeFwrite, &realFwrite);
     Route(library, "msvcrt.dll", "fputc", ServeFputc, &realFputc);
     return Route(library, "msvcrt.dll", "vfprintf", ServeVfprintf, &realVfprintf) &&
-           Route(library, "KERNEL32.dll", "OutputDebugStringA", ServeOutputDebugStringA, &realOutputDebugStringA);
+           Route(library, "KERNEL32.dll", "OutputDebugStringA", ServeOutputDebugStringA, &realOutputDebugStringA) &&
+           Route(library, "KERNEL32.dll", "Sleep", ServeSleep, &realSleep);
 }
 
 void Done(std::int32_t returned, bool written, std::int32_t result)
@@ -139,6 +157,7 @@ void Done(std::int32_t returned, bool written, std::int32_t result)
     bytes.push_back(static_cast<char>(written));
     wire::PutInt(&bytes, result);
     Answer(wire::Done, bytes.data(), bytes.size());
+    SendPending();
 }
 
 // One call as the bridge described it; false for a frame that is no call.
@@ -185,8 +204,9 @@ int RunServeBridge(const Context &context, const Arguments &)
     }
     const HANDLE calls = GetStdHandle(STD_INPUT_HANDLE);
     answers = GetStdHandle(STD_OUTPUT_HANDLE);
+    wire::Reader reader(calls);
     wire::Frame call;
-    while (wire::Receive(calls, &call)) {
+    while (reader.Next(&call)) {
         if (!Serve(context.library, call)) {
             std::fprintf(stderr, "quentar: the bridge sent a frame of kind %d that is no call\n", call.kind);
             return ExitUsage;

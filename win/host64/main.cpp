@@ -1,7 +1,9 @@
 // The 64-bit host of QUENTAR64.dll. Prints one line per failed case and ends with
 // "N passed, N failed". With --create-adapter-services it only creates the simulated driver's
-// services, as a 64-bit program, for the 32-bit hosts of the same prefix.
+// services, as a 64-bit program, for the 32-bit hosts of the same prefix; with --benchmark [RUNS]
+// it prints the bridge's timings instead.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "adapters.h"
@@ -30,6 +32,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "host64: %s\n", why.c_str());
         return 1;
     }
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--benchmark") == 0)
+        return RunBenchmark(argc == 3 ? std::atoi(argv[2]) : DefaultBenchmarkRuns);
     if (argc == 3 && std::strcmp(argv[1], CallChildRole) == 0)
         return RunCallChild(std::strcmp(argv[2], "stay") == 0);
 

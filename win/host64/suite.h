@@ -19,6 +19,10 @@ void TestHelperLife(bridge_dll::Library *library);
 // The helper of this process (quentar.exe started by the bridge), or 0 when none runs.
 DWORD HelperProcessId();
 
+// The bridge's timings on standard output (scripts/bench.sh); the exit code.
+constexpr int DefaultBenchmarkRuns = 5;
+int RunBenchmark(int runs);
+
 // A child role: loads the bridge, makes one call, prints the helper's process id on standard
 // output, then exits (`stay` false) or waits to be killed.
 constexpr char CallChildRole[] = "call-child";
