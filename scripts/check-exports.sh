@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Fails unless the DLL's export table holds exactly the six names with their fixed ordinals.
+# Fails unless the DLL's export table holds exactly the six names with their fixed ordinals: those
+# of QUENTAR.dll, or with the x64 decorations those of QUENTAR64.dll.
 set -euo pipefail
-dll=${1:?usage: check-exports.sh QUENTAR.dll}
+dll=${1:?usage: check-exports.sh QUENTAR.dll|QUENTAR64.dll}
 
-expected='1 ??0CQUENTAR@@QAE@XZ
+if [ "$(basename "$dll")" = QUENTAR64.dll ]; then
+  objdump=x86_64-w64-mingw32-objdump
+  expected='1 ??0CQUENTAR@@QEAA@XZ
+2 ??4CQUENTAR@@QEAAAEAV0@AEBV0@@Z
+3 GetAntRSSI
+4 Wlan_Connect
+5 Wlan_Disconnect
+6 ?nQUENTAR@@3HA'
+else
+  objdump=i686-w64-mingw32-objdump
+  expected='1 ??0CQUENTAR@@QAE@XZ
 2 ??4CQUENTAR@@QAEAAV0@ABV0@@Z
 3 GetAntRSSI
 4 Wlan_Connect
 5 Wlan_Disconnect
 6 ?nQUENTAR@@3HA'
+fi
 
-dump=$(i686-w64-mingw32-objdump -p "$dll")
+dump=$("$objdump" -p "$dll")
 base=$(sed -n 's/^Ordinal Base[[:space:]]*\([0-9]*\).*/\1/p' <<<"$dump")
 # Rows of the name table: "[   i] name", i counted from zero; ordinal = base + i.
 actual=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |

@@ -24,6 +24,7 @@ tar -xzf "dist/QUENTAR-$version-linux-sim.tar.gz" -C "$linux"
 echo "== release: archives"
 "$python" scripts/check_release.py dist "$version"
 bash scripts/check-exports.sh "$win/bin/QUENTAR.dll"
+bash scripts/check-exports.sh "$win/bin/x64/QUENTAR64.dll"
 
 # The report of tests/release/consumer (and of the MSVC-ABI host) for a measured value, or
 # "untouched", and what Wlan_Connect returned.
@@ -118,8 +119,9 @@ mkdir -p "$folder"
 # so that Wine starts them in its 64-bit device host (scripts/test-wine64.sh).
 cp "$build"/conformance/{bundle_check.exe,wlanapi.dll} "$build64"/wow64/{quentar_adapter.sys,host64.exe} \
   "$win"/bin/x64/* "$work/msvc_host64.exe" "$work/consumer-mingw64/consumer.exe" "$folder/"
-(cd "$folder" && timeout 60 wine 'C:\bundle\host64.exe' --create-adapter-services)
 for host in msvc_host64 consumer; do
+  # bundle_check deletes the services when it is done.
+  (cd "$folder" && timeout 60 wine 'C:\bundle\host64.exe' --create-adapter-services)
   compare "$host.exe (64-bit) under Wine" "$(report "$wine_rssi" 0)" \
     "$(cd "$folder" && timeout 120 wine "C:\\bundle\\bundle_check.exe" "C:\\bundle\\$host.exe" 2>&1 >/dev/null | tr -d '\r')"
 done

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "exit_status.h"
+#include "import_patch.h"
 
 namespace station {
 
@@ -105,38 +106,14 @@ VOID WINAPI ServeSleep(DWORD milliseconds)
     realSleep(milliseconds);
 }
 
-// Points `module`'s import of `function` from `dll` at `replacement`. False when it imports no such.
 template <typename Function>
 bool Route(HMODULE module, const char *dll, const char *function, Function replacement, Function *original)
 {
-    auto *base = reinterpret_cast<unsigned char *>(module);
-    const auto *nt =
-        reinterpret_cast<const IMAGE_NT_HEADERS *>(base + reinterpret_cast<const IMAGE_DOS_HEADER *>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0)
+    void *replaced = nullptr;
+    if (!ReplaceImport(module, dll, function, reinterpret_cast<void *>(replacement), &replaced))
         return false;
-    for (auto *entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress); entry->Name != 0;
-         ++entry) {
-        if (_stricmp(reinterpret_cast<const char *>(base + entry->Name), dll) != 0)
-            continue;
-        auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + entry->OriginalFirstThunk);
-        auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + entry->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char *>(byName->Name), function) != 0)
-                continue;
-            DWORD protection = 0;
-            if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection))
-                return false;
-            *original = reinterpret_cast<Function>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
-            return true;
-        }
-    }
-    return false;
+    *original = reinterpret_cast<Function>(replaced);
+    return true;
 }
 
 // The library formats its lines with vfprintf, traces with OutputDebugStringA and waits with Sleep;
