@@ -1,5 +1,6 @@
 // Wlan_Connect and Wlan_Disconnect through the bridge, for the rows of the shared connection table
-// that start in a fresh process. The simulated wireless LAN service lives in the helper beside the
+// that start in a fresh process (the rows where the library remembers an interface from an earlier
+// call need the machine changed under a running library, which a scenario file cannot do). The simulated wireless LAN service lives in the helper beside the
 // 32-bit library, so each row's machine reaches it as a scenario file that the helper's
 // environment names, and the bridge is loaded afresh for it.
 #include <fstream>
@@ -83,6 +84,7 @@ struct DisconnectCase {
 
 const DisconnectCase DisconnectCases[] = {
     {"connected interface", {true, true, true, cc::TestNetwork, 500, 0}, ""},
+    {"interface not connected", {true, true, false, cc::TestNetwork, 500, 0}, ""},
     {"no interface listed, nothing remembered", {true, false, false, cc::TestNetwork, 500, 0}, "Invalid GUID \n"},
 };
 
