@@ -4,23 +4,21 @@
 set -euo pipefail
 dll=${1:?usage: check-exports.sh QUENTAR.dll|QUENTAR64.dll}
 
+# The class members carry the decorations of each architecture; the functions and the variable do not.
 if [ "$(basename "$dll")" = QUENTAR64.dll ]; then
   objdump=x86_64-w64-mingw32-objdump
-  expected='1 ??0CQUENTAR@@QEAA@XZ
-2 ??4CQUENTAR@@QEAAAEAV0@AEBV0@@Z
-3 GetAntRSSI
-4 Wlan_Connect
-5 Wlan_Disconnect
-6 ?nQUENTAR@@3HA'
+  members='1 ??0CQUENTAR@@QEAA@XZ
+2 ??4CQUENTAR@@QEAAAEAV0@AEBV0@@Z'
 else
   objdump=i686-w64-mingw32-objdump
-  expected='1 ??0CQUENTAR@@QAE@XZ
-2 ??4CQUENTAR@@QAEAAV0@ABV0@@Z
+  members='1 ??0CQUENTAR@@QAE@XZ
+2 ??4CQUENTAR@@QAEAAV0@ABV0@@Z'
+fi
+expected="$members
 3 GetAntRSSI
 4 Wlan_Connect
 5 Wlan_Disconnect
-6 ?nQUENTAR@@3HA'
-fi
+6 ?nQUENTAR@@3HA"
 
 dump=$("$objdump" -p "$dll")
 base=$(sed -n 's/^Ordinal Base[[:space:]]*\([0-9]*\).*/\1/p' <<<"$dump")
