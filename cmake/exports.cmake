@@ -2,6 +2,7 @@
 # is configured; each is rewritten only when its text changes.
 #   QUENTAR.def        the DLL's names and ordinals, bound to the MinGW symbols (shipped in lib/)
 #   QUENTAR-mingw.def  the import library for MinGW hosts
+#   QUENTAR64.def, QUENTAR64-mingw.def  the same for the 64-bit bridge, with the x64 names
 #   quentar.map        libquentar.so's version script
 #   quentar_exports.h  the rows as a list for the hosts: QUENTAR_EXPORTS(X), X(ordinal, "name", symbol, kind)
 set(QUENTAR_EXPORTS_TABLE ${PROJECT_SOURCE_DIR}/src/frame/exports.txt)
@@ -10,6 +11,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUENTAR_EXPORTS
 
 file(STRINGS ${QUENTAR_EXPORTS_TABLE} export_rows REGEX "^[^#]")
 set(def_text "LIBRARY QUENTAR.dll\nEXPORTS\n")
+set(def64_text "LIBRARY QUENTAR64.dll\nEXPORTS\n")
 set(mingw_text [[
 ; Import library for MinGW hosts. The class members and the variable are exported under
 ; Microsoft's decorations, so MinGW's names for them import by their fixed ordinals. Without virtual
@@ -21,13 +23,15 @@ EXPORTS
 set(map_symbols "")
 set(header_rows "")
 foreach(row IN LISTS export_rows)
-    if(NOT row MATCHES "^([0-9]+) ([^ ]+) ([A-Za-z_][A-Za-z0-9_]*) (code|data)$")
+    if(NOT row MATCHES "^([0-9]+) ([^ ]+) ([A-Za-z_][A-Za-z0-9_]*) (code|data) ([^ ]+) ([A-Za-z_][A-Za-z0-9_]*)$")
         message(FATAL_ERROR "${QUENTAR_EXPORTS_TABLE}: not an export row: ${row}")
     endif()
     set(ordinal ${CMAKE_MATCH_1})
     set(name ${CMAKE_MATCH_2})
     set(symbol ${CMAKE_MATCH_3})
     set(kind ${CMAKE_MATCH_4})
+    set(name64 ${CMAKE_MATCH_5})
+    set(symbol64 ${CMAKE_MATCH_6})
     set(data "")
     if(kind STREQUAL "data")
         set(data " DATA")
@@ -41,6 +45,11 @@ foreach(row IN LISTS export_rows)
         if(symbol MATCHES "^(.*)C1(E.*)$")
             string(APPEND mingw_text "    ${CMAKE_MATCH_1}C2${CMAKE_MATCH_2} @${ordinal} NONAME${data}\n")
         endif()
+    endif()
+    if(name64 STREQUAL symbol64)
+        string(APPEND def64_text "    ${name64} @${ordinal}${data}\n")
+    else()
+        string(APPEND def64_text "    \"${name64}\"=${symbol64} @${ordinal}${data}\n")
     endif()
     string(APPEND map_symbols "    ${symbol};\n")
     string(APPEND header_rows "    X(${ordinal}, \"${name}\", ${symbol}, ${kind}) \\\n")
@@ -59,6 +68,10 @@ endfunction()
 
 quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/QUENTAR.def "${def_text}")
 quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/QUENTAR-mingw.def "${mingw_text}")
+quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/QUENTAR64.def "${def64_text}")
+# MinGW's names for the members and the variable are the same on x64.
+string(REPLACE "LIBRARY QUENTAR.dll" "LIBRARY QUENTAR64.dll" mingw64_text "${mingw_text}")
+quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/QUENTAR64-mingw.def "${mingw64_text}")
 quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/quentar.map "{\n  global:\n${map_symbols}  local:\n    *;\n};\n")
 quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/quentar_exports.h
 "/* The library's exports, from src/frame/exports.txt. */

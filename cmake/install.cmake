@@ -30,13 +30,31 @@ if(WIN32)
         DESTINATION lib COMPONENT development)
 
     set(QUENTAR_PACKAGE_LIBRARY bin/QUENTAR.dll)
+    set(QUENTAR_PACKAGE_REQUIREMENT [[
+if(NOT WIN32)
+    set(QUENTAR_FOUND FALSE)
+    set(QUENTAR_NOT_FOUND_MESSAGE "this bundle is for Windows builds, 32-bit or 64-bit")
+    return()
+endif()]])
     set(QUENTAR_PACKAGE_LINKING [[
-    # Microsoft's tools (and clang in their mode) link the .lib, MinGW the .dll.a.
-    if(MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC" OR CMAKE_C_SIMULATE_ID STREQUAL "MSVC")
-        set_target_properties(QUENTAR::QUENTAR PROPERTIES IMPORTED_IMPLIB "${_quentar_root}/lib/QUENTAR.lib")
+    # A 64-bit build takes the bridge, QUENTAR64.dll, whose folder also holds the QUENTAR.dll and
+    # quentar.exe it runs. Microsoft's tools (and clang in their mode) link the .lib, MinGW the .dll.a.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(_quentar_files bin/x64/QUENTAR64.dll lib/x64/QUENTAR64.lib lib/x64/libQUENTAR64.dll.a)
     else()
-        set_target_properties(QUENTAR::QUENTAR PROPERTIES IMPORTED_IMPLIB "${_quentar_root}/lib/libQUENTAR.dll.a")
-    endif()]])
+        set(_quentar_files bin/QUENTAR.dll lib/QUENTAR.lib lib/libQUENTAR.dll.a)
+    endif()
+    list(GET _quentar_files 0 _quentar_dll)
+    if(MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC" OR CMAKE_C_SIMULATE_ID STREQUAL "MSVC")
+        list(GET _quentar_files 1 _quentar_implib)
+    else()
+        list(GET _quentar_files 2 _quentar_implib)
+    endif()
+    set_target_properties(QUENTAR::QUENTAR PROPERTIES IMPORTED_LOCATION "${_quentar_root}/${_quentar_dll}"
+        IMPORTED_IMPLIB "${_quentar_root}/${_quentar_implib}")
+    unset(_quentar_files)
+    unset(_quentar_dll)
+    unset(_quentar_implib)]])
 else()
     # Installed programs find the libraries beside them, wherever the bundle is unpacked.
     set_target_properties(quentar quentar_sim PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -62,8 +80,12 @@ endif()
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/QUENTARConfig.cmake.in
     ${PROJECT_BINARY_DIR}/package/QUENTARConfig.cmake @ONLY)
+# The Windows bundle serves 32-bit and 64-bit builds alike (QUENTARConfig.cmake picks the file).
+if(WIN32)
+    set(QUENTAR_PACKAGE_ARCH ARCH_INDEPENDENT)
+endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/QUENTARConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
+    COMPATIBILITY SameMajorVersion ${QUENTAR_PACKAGE_ARCH})
 install(FILES ${PROJECT_BINARY_DIR}/package/QUENTARConfig.cmake ${PROJECT_BINARY_DIR}/package/QUENTARConfigVersion.cmake
     DESTINATION ${QUENTAR_PACKAGE_DIR} COMPONENT development)
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The benchmarks: the native ones on the simulated machine (the library's own time, with the time
 # inside the simulated platform calls counted apart), then the figures of the real QUENTAR.dll under
-# Wine, taken by the conformance host in a prefix of its own under build/win32/bench-prefix.
+# Wine, taken by the conformance host in a prefix of its own under build/win32/bench-prefix; last the
+# bridge's cost in a 64-bit prefix: the same calls on QUENTAR.dll in the 32-bit host and through
+# QUENTAR64.dll in the 64-bit one (scripts/test-wine64.sh's prefix, made afresh).
 # Usage: bench.sh [runs under Wine, default 5] [arguments for quentar_bench ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +11,7 @@ runs=${1:-5}
 shift || true
 
 bash scripts/install-deps.sh all
-for preset in native win32; do
+for preset in native win32 x64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
@@ -31,4 +33,10 @@ cp "$build"/conformance/{conformance.exe,QUENTAR.dll,wlanapi.dll,quentar_adapter
 status=0
 (cd "$folder" && timeout 600 wine 'C:\quentar\conformance.exe' --performance "$runs") || status=$?
 timeout 60 wineserver -k || true
+
+echo "== wine, 64-bit prefix"
+bash scripts/test-wine64.sh prefix build/x64 build/win32 >/dev/null
+bash scripts/test-wine64.sh run build/x64 conformance.exe --performance "$runs" || status=$?
+bash scripts/test-wine64.sh run build/x64 host64.exe --benchmark "$runs" || status=$?
+bash scripts/test-wine64.sh stop build/x64
 exit "$status"

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Fails unless the DLL's export table holds exactly the names with their fixed ordinals of the
-# export table (src/frame/exports.txt).
+# export table (src/frame/exports.txt): its x86 names for QUENTAR.dll, its x64 names for the bridge
+# QUENTAR64.dll.
 set -euo pipefail
-dll=${1:?usage: check-exports.sh QUENTAR.dll [exports.txt]}
+dll=${1:?usage: check-exports.sh QUENTAR.dll|QUENTAR64.dll [exports.txt]}
 table=${2:-$(dirname "$0")/../src/frame/exports.txt}
 
-expected=$(grep -v '^#' "$table" | awk '{ print $1, $2 }' | sort -n)
+if [ "$(basename "$dll")" = QUENTAR64.dll ]; then
+  objdump=x86_64-w64-mingw32-objdump
+  column=5
+else
+  objdump=i686-w64-mingw32-objdump
+  column=2
+fi
+expected=$(grep -v '^#' "$table" | awk -v column="$column" '{ print $1, $column }' | sort -n)
 rows=$(grep -vc '^#' "$table")
 
-dump=$(i686-w64-mingw32-objdump -p "$dll")
+dump=$("$objdump" -p "$dll")
 base=$(sed -n 's/^Ordinal Base[[:space:]]*\([0-9]*\).*/\1/p' <<<"$dump")
 # Rows of the name table: "[   i] name", i counted from zero; ordinal = base + i.
 actual=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |

@@ -8,7 +8,9 @@ allowed='^(kernel32|msvcrt|rpcrt4|wlanapi|bcrypt)\.dll$'
 
 status=0
 for module in "$@"; do
-  imports=$(i686-w64-mingw32-objdump -p "$module" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  objdump=i686-w64-mingw32-objdump
+  "$objdump" -f "$module" >/dev/null 2>&1 || objdump=x86_64-w64-mingw32-objdump
+  imports=$("$objdump" -p "$module" | sed -n 's/^[[:space:]]*DLL Name: //p')
   others=$(tr 'A-Z' 'a-z' <<<"$imports" | grep -Ev "$allowed" || true)
   if [ -n "$others" ]; then
     echo "imports of $module: not a system DLL: $others" >&2

@@ -16,14 +16,19 @@ SHARED = ["SHA256SUMS", "csharp/Quentar.cs", "doc/integration.md", "doc/station.
           "lib/cmake/QUENTAR/QUENTARConfig.cmake", "lib/cmake/QUENTAR/QUENTARConfigVersion.cmake",
           "python/pyproject.toml", "python/quentar-{version}-py3-none-any.whl", "python/quentar/__init__.py",
           "python/quentar/library.py", "python/quentar/program.py", "python/quentar/results.py"]
-WIN32 = ["bin/QUENTAR.dll", "bin/quentar.exe", "lib/QUENTAR.def", "lib/QUENTAR.lib", "lib/libQUENTAR.dll.a"]
+WIN32 = ["bin/QUENTAR.dll", "bin/quentar.exe", "lib/QUENTAR.def", "lib/QUENTAR.lib", "lib/libQUENTAR.dll.a",
+         "bin/x64/QUENTAR64.dll", "bin/x64/QUENTAR.dll", "bin/x64/quentar.exe", "lib/x64/QUENTAR64.lib",
+         "lib/x64/libQUENTAR64.dll.a"]
+# The 64-bit hosts' folder carries the very files of bin/ that the bridge runs.
+SAME_AS = {"bin/x64/QUENTAR.dll": "bin/QUENTAR.dll", "bin/x64/quentar.exe": "bin/quentar.exe"}
 LINUX = ["bin/quentar", "lib/libquentar.so", "lib/libquentar_sim.so"]
 # The Linux archive carries every example scenario of the tree.
 SCENARIOS = sorted("share/quentar/scenarios/" + name for name in os.listdir(os.path.join(
     os.path.dirname(os.path.abspath(__file__)), os.pardir, "examples", "scenarios")) if name.endswith(".json"))
 # name in the archive: (original file name, file type in the fixed part: VFT_APP 1, VFT_DLL 2)
 VERSIONED = {"bin/QUENTAR.dll": ("QUENTAR.dll", 2),
-             "bin/quentar.exe": ("quentar.exe", 1)}
+             "bin/quentar.exe": ("quentar.exe", 1),
+             "bin/x64/QUENTAR64.dll": ("QUENTAR64.dll", 2)}
 
 failures = []
 
@@ -96,6 +101,10 @@ def main():
         for name in VERSIONED:
             if name in contents:
                 check_version_resource(name, contents[name], version)
+        for copy, original in SAME_AS.items():
+            if copy in contents and original in contents:
+                expect(f"{archive}: {copy}", "the bytes of " + original,
+                       "the bytes of " + original if contents[copy] == contents[original] else "other bytes")
     with open(os.path.join(dist, "SHA256SUMS"), encoding="utf-8") as sums:
         for line in sums:
             digest, archive = line.split()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The release, built from clean build folders of this tree, written into dist/ (or the folder given):
 #   QUENTAR-<version>-win32.zip       QUENTAR.dll, quentar.exe, the import libraries, the header,
-#                                     the CMake package, the Python package, the C# declarations
+#                                     the CMake package, the Python package, the C# declarations;
+#                                     in bin/x64 and lib/x64 the bridge for 64-bit hosts, QUENTAR64.dll,
+#                                     with the QUENTAR.dll and quentar.exe it runs beside it
 #   QUENTAR-<version>-linux-sim.tar.gz the same library and program on the simulated machine
 #   SHA256SUMS                        of both archives; each archive also carries its own
 # What goes in comes from `cmake --install`. Every time stamp is the commit's (SOURCE_DATE_EPOCH),
@@ -30,7 +32,7 @@ umask 022
 
 version=$(sed -n 's/^project(quentar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 work=build/release
-rm -rf build/release-native build/release-win32 "$work"
+rm -rf build/release-native build/release-win32 build/release-x64 "$work"
 mkdir -p "$work"
 
 # stage PRESET NAME [FOLDER]: builds the preset's release payload (in FOLDER, configured already, or
@@ -49,6 +51,9 @@ if [ -n "$win32_build" ]; then
 else
   stage release-win32 win32
 fi
+stage release-x64 win32
+# The bridge starts quentar.exe, which loads QUENTAR.dll, from its own folder.
+cp "$work/win32/bin/QUENTAR.dll" "$work/win32/bin/quentar.exe" "$work/win32/bin/x64/"
 stage release-native linux-sim
 
 # The wheel, built offline from a copy of the installed package folder (the build leaves files behind).

@@ -3,11 +3,13 @@
 # test build with its simulated driver and wlanapi.dll): the archives' file lists and version
 # resources, CMake consumers (MinGW under Wine, and native), a host built like Microsoft's tools
 # build one, the C# declarations under Mono and the Python package from its wheel in a fresh
-# virtual environment, offline.
-# Usage: test-release.sh [win32-test-build]   (default build/win32)
+# virtual environment, offline; then the 64-bit hosts of the bridge (built like Microsoft's tools build
+# one, and the CMake consumer for x86-64 MinGW) in a 64-bit (WoW64) prefix.
+# Usage: test-release.sh [win32-test-build [x64-test-build]]   (default build/win32 and build/x64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/win32}
+build64=${2:-build/x64}
 python=/usr/bin/python3
 version=$(sed -n 's/^project(quentar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 work=$PWD/build/release/hosts
@@ -22,6 +24,7 @@ tar -xzf "dist/QUENTAR-$version-linux-sim.tar.gz" -C "$linux"
 echo "== release: archives"
 "$python" scripts/check_release.py dist "$version"
 bash scripts/check-exports.sh "$win/bin/QUENTAR.dll"
+bash scripts/check-exports.sh "$win/bin/x64/QUENTAR64.dll"
 
 # The report of tests/release/consumer (and of the MSVC-ABI host) for a measured value, or
 # "untouched", and what Wlan_Connect returned.
@@ -53,8 +56,8 @@ json_field() {
 echo "== release: native hosts (CMake consumer, C# under Mono, the Python package from its wheel, offline)"
 cmake -S tests/release/consumer -B "$work/consumer-native" -G Ninja -DCMAKE_PREFIX_PATH="$linux" >/dev/null
 cmake --build "$work/consumer-native" >/dev/null
-if cmake -S tests/release/consumer -B "$work/consumer-64" -G Ninja -DCMAKE_PREFIX_PATH="$win" >/dev/null 2>&1; then
-  echo "the 32-bit Windows CMake package: expected a 64-bit build to be refused, got it accepted"
+if cmake -S tests/release/consumer -B "$work/consumer-linux-win" -G Ninja -DCMAKE_PREFIX_PATH="$win" >/dev/null 2>&1; then
+  echo "the Windows CMake package: expected a Linux build to be refused, got it accepted"
   failed=1
 fi
 mcs -nologo -warnaserror -out:"$work/QuentarTest.exe" "$linux/csharp/Quentar.cs" tests/release/csharp/QuentarTest.cs
@@ -94,6 +97,32 @@ cp "$build"/conformance/{bundle_check.exe,wlanapi.dll,quentar_adapter.sys} "$win
 wine_rssi=$(cd "$folder" && wine 'C:\bundle\bundle_check.exe' --expected | tr -d '\r')
 for host in msvc_host consumer; do
   compare "$host.exe under Wine" "$(report "$wine_rssi" 0)" \
+    "$(cd "$folder" && timeout 120 wine "C:\\bundle\\bundle_check.exe" "C:\\bundle\\$host.exe" 2>&1 >/dev/null | tr -d '\r')"
+done
+timeout 60 wineserver -k || true
+
+echo "== release: hosts of QUENTAR64.dll under Wine, in a 64-bit prefix"
+clang++ --target=x86_64-pc-windows-msvc -ffreestanding -fno-exceptions -fno-rtti -O1 -Wall -Wextra -Werror \
+  -I"$win/include" -c win/bundle_check/msvc_host.cpp -o "$work/msvc_host64.obj"
+lld-link /nologo /nodefaultlib /entry:mainCRTStartup /subsystem:console /out:"$work/msvc_host64.exe" \
+  "$work/msvc_host64.obj" "$win/lib/x64/QUENTAR64.lib" "$(x86_64-w64-mingw32-gcc -print-file-name=libkernel32.a)"
+cmake -S tests/release/consumer -B "$work/consumer-mingw64" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-x86_64.cmake" -DCMAKE_PREFIX_PATH="$win" -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH >/dev/null
+cmake --build "$work/consumer-mingw64" >/dev/null
+
+export WINEPREFIX=$work/wine64-prefix WINEARCH=win64
+timeout 300 wineboot -i
+timeout 60 wineserver -w
+folder=$WINEPREFIX/drive_c/bundle
+mkdir -p "$folder"
+# bin/x64 as a 64-bit host takes it; the x86-64 driver, and its services created by a 64-bit program
+# so that Wine starts them in its 64-bit device host (scripts/test-wine64.sh).
+cp "$build"/conformance/{bundle_check.exe,wlanapi.dll} "$build64"/wow64/{quentar_adapter.sys,host64.exe} \
+  "$win"/bin/x64/* "$work/msvc_host64.exe" "$work/consumer-mingw64/consumer.exe" "$folder/"
+for host in msvc_host64 consumer; do
+  # bundle_check deletes the services when it is done.
+  (cd "$folder" && timeout 60 wine 'C:\bundle\host64.exe' --create-adapter-services)
+  compare "$host.exe (64-bit) under Wine" "$(report "$wine_rssi" 0)" \
     "$(cd "$folder" && timeout 120 wine "C:\\bundle\\bundle_check.exe" "C:\\bundle\\$host.exe" 2>&1 >/dev/null | tr -d '\r')"
 done
 timeout 60 wineserver -k || true

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Every test, through CTest. Builds the four test presets side by side (native, native-sanitize,
-# native-fuzz, win32), then runs build/all: the CTest project of tests/all that holds the tests of
-# those folders, labelled unit, sanitize, fuzz and wine (the native suite, the same under the address
-# and undefined-behaviour sanitizers, the fuzz targets for a bounded run, the win32 export and import
-# checks, the MinGW link check and the conformance suite under Wine), and the steps over them: the
+# Every test, through CTest. Builds the five test presets side by side (native, native-sanitize,
+# native-fuzz, win32, x64), then runs build/all: the CTest project of tests/all that holds the tests
+# of those folders, labelled unit, sanitize, fuzz, wine and wine64 (the native suite, the same under
+# the address and undefined-behaviour sanitizers, the fuzz targets for a bounded run, the win32 export
+# and import checks, the MinGW link check and the conformance suite under Wine, the bridge and the
+# win32 build's programs in a 64-bit (WoW64) prefix), and the steps over them: the
 # soak (soak), valgrind's memcheck (valgrind), the release, its hosts and a second build of it
 # compared byte for byte (release). Ends with CTest's summary.
 # Usage: test.sh [ctest option...]    e.g. test.sh -L wine; afterwards `ctest --test-dir build/all -L wine`
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh all
 cores=$(nproc)
-presets=(native native-sanitize native-fuzz win32)
+presets=(native native-sanitize native-fuzz win32 x64)
 # Side by side the builds keep the cores busy through each other's long files and links; each
 # gets a share of the jobs so that together they stay within memory.
 jobs=$((cores / 2 + 1))

@@ -13,6 +13,9 @@
 #include "limits_file.h"
 #include "output.h"
 #include "quentar.h"
+#ifdef _WIN32
+#include "serve_bridge.h"
+#endif
 
 namespace station {
 
@@ -126,6 +129,9 @@ const Command Commands[] = {
     {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, nullptr, RunStatus},
     {"diagnose", "ask the adapter's driver each request of a measurement once, and say what it answers", NoOptions,
      nullptr, RunDiagnose},
+#ifdef _WIN32
+    {bridge_wire::ServeCommand, "", NoOptions, nullptr, RunServeBridge}, // no summary: hidden, for QUENTAR64.dll alone
+#endif
 };
 
 std::string Footer()
@@ -153,6 +159,8 @@ int Run(int argc, char **argv)
     for (const Command &command : Commands) {
         CLI::App *sub = app.add_subcommand(command.name, command.summary);
         sub->fallthrough();
+        if (*command.summary == '\0')
+            sub->group("");
         command.options(*sub, &arguments);
         sub->callback([&chosen, &command, &arguments] {
             chosen = &command;

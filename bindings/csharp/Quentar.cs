@@ -1,6 +1,9 @@
 // QUENTAR from .NET: the declarations of the library's three functions, and a small wrapper that
-// tells "no adapter" apart from a measured value. Add this file to the test program's project; the
-// program must run as a 32-bit (x86) process to load QUENTAR.dll.
+// tells "no adapter" apart from a measured value. Add this file to the test program's project and
+// put the DLLs beside the program: QUENTAR.dll for a 32-bit (x86) process; for a 64-bit one (x64, or
+// AnyCPU on a 64-bit Windows) QUENTAR64.dll with the QUENTAR.dll and quentar.exe of bin/x64. The
+// choice is made at run time (Environment.Is64BitProcess), so one AnyCPU build works in both.
+using System;
 using System.Runtime.InteropServices;
 
 namespace Quentar
@@ -11,16 +14,52 @@ namespace Quentar
     {
         // QUENTAR.dll on Windows; libquentar.so under Mono on Linux.
         public const string Library = "quentar";
+        // The bridge a 64-bit process on Windows loads: the same functions, carried out by QUENTAR.dll.
+        public const string Bridge = "QUENTAR64";
 
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-        public static extern int GetAntRSSI(ushort antenna, ref int result);
+        static readonly bool UseBridge =
+            Environment.Is64BitProcess && Environment.OSVersion.Platform == PlatformID.Win32NT;
 
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Ansi,
-                   BestFitMapping = false, ThrowOnUnmappableChar = true)]
-        public static extern int Wlan_Connect([MarshalAs(UnmanagedType.LPStr)] string name);
+        public static int GetAntRSSI(ushort antenna, ref int result)
+        {
+            return UseBridge ? Bridged.GetAntRSSI(antenna, ref result) : Direct.GetAntRSSI(antenna, ref result);
+        }
 
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-        public static extern int Wlan_Disconnect();
+        public static int Wlan_Connect(string name)
+        {
+            return UseBridge ? Bridged.Wlan_Connect(name) : Direct.Wlan_Connect(name);
+        }
+
+        public static int Wlan_Disconnect()
+        {
+            return UseBridge ? Bridged.Wlan_Disconnect() : Direct.Wlan_Disconnect();
+        }
+
+        static class Direct
+        {
+            [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+            public static extern int GetAntRSSI(ushort antenna, ref int result);
+
+            [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Ansi,
+                       BestFitMapping = false, ThrowOnUnmappableChar = true)]
+            public static extern int Wlan_Connect([MarshalAs(UnmanagedType.LPStr)] string name);
+
+            [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+            public static extern int Wlan_Disconnect();
+        }
+
+        static class Bridged
+        {
+            [DllImport(Bridge, CallingConvention = CallingConvention.Cdecl)]
+            public static extern int GetAntRSSI(ushort antenna, ref int result);
+
+            [DllImport(Bridge, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Ansi,
+                       BestFitMapping = false, ThrowOnUnmappableChar = true)]
+            public static extern int Wlan_Connect([MarshalAs(UnmanagedType.LPStr)] string name);
+
+            [DllImport(Bridge, CallingConvention = CallingConvention.Cdecl)]
+            public static extern int Wlan_Disconnect();
+        }
     }
 
     public struct Measurement

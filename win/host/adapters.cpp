@@ -261,3 +261,23 @@ void RemoveAdapterServices()
     }
     CloseServiceHandle(manager);
 }
+
+bool CreateAdapterServices(std::string *why)
+{
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    if (manager == nullptr) {
+        *why = "OpenSCManager failed with " + std::to_string(GetLastError());
+        return false;
+    }
+    bool all = true;
+    for (int i = 0; i < MaxAdapters && all; ++i) {
+        SC_HANDLE service = OpenOrCreate(manager, ServiceName(i));
+        all = service != nullptr;
+        if (all)
+            CloseServiceHandle(service);
+        else
+            *why = "cannot create the service " + ServiceName(i) + ": " + std::to_string(GetLastError());
+    }
+    CloseServiceHandle(manager);
+    return all;
+}

@@ -59,4 +59,9 @@ private:
 // Deletes the driver services this host created.
 void RemoveAdapterServices();
 
+// Creates the driver services, not started, when they do not exist. In a 64-bit prefix a 64-bit
+// program does this for the 32-bit hosts: Wine then starts them in its 64-bit device host, which
+// loads the x86-64 driver, as a 64-bit Windows would.
+bool CreateAdapterServices(std::string *why);
+
 #endif

@@ -3,12 +3,13 @@ connect the wireless interface to an open network and see what the library would
 
 Two ways reach the library, with the same results:
 
-- ``Library``: ctypes on QUENTAR.dll (a 32-bit interpreter on Windows) or libquentar.so (Linux,
-  on the simulated machine);
-- ``Program``: the station program ``quentar --json`` as a child process, for a 64-bit interpreter
-  on Windows, which cannot load a 32-bit DLL.
+- ``Library``: ctypes on QUENTAR.dll (a 32-bit interpreter on Windows), QUENTAR64.dll (a 64-bit
+  one: the bridge, which has the 32-bit library carry out each call) or libquentar.so (Linux, on
+  the simulated machine);
+- ``Program``: the station program ``quentar --json`` as a child process.
 
-The module-level functions use ``Library`` where it can be loaded and otherwise ``Program``, the
+The module-level functions use ``Library`` (``QUENTAR64.dll``, the bridge, in a 64-bit interpreter on
+Windows) where it can be loaded and otherwise ``Program``, the
 station program from the search path; call ``use`` to choose. Every call blocks: a measurement of
 one antenna 0.45 s (device 0x002A), 0.65 s (0x001C) or 0.95 s (0x002B), a connection up to about six
 seconds. Make one call at a time.
@@ -42,7 +43,7 @@ def backend():
         try:
             use(Library())
         except LibraryNotLoadable:
-            # A 64-bit interpreter on Windows, or no library on the search path.
+            # No library on the search path.
             use(Program("quentar.exe" if sys.platform == "win32" else "quentar"))
     return _backend
 

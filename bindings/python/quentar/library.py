@@ -1,4 +1,5 @@
-"""QUENTAR through ctypes: QUENTAR.dll in a 32-bit interpreter on Windows, libquentar.so on Linux."""
+"""QUENTAR through ctypes: QUENTAR.dll in a 32-bit interpreter on Windows, the bridge QUENTAR64.dll
+(which has the 32-bit library carry out each call) in a 64-bit one, libquentar.so on Linux."""
 import ctypes
 import os
 import struct
@@ -19,14 +20,13 @@ class LibraryNotLoadable(OSError):
 
 
 def default_library_name():
-    return "QUENTAR.dll" if sys.platform == "win32" else "libquentar.so"
+    if sys.platform != "win32":
+        return "libquentar.so"
+    return "QUENTAR64.dll" if struct.calcsize("P") == 8 else "QUENTAR.dll"
 
 
 def load(path=None):
     """Loads the library (cdecl exports) and declares the three functions' signatures."""
-    if sys.platform == "win32" and struct.calcsize("P") != 4:
-        raise LibraryNotLoadable("QUENTAR.dll is a 32-bit DLL: a 64-bit interpreter reaches it through the "
-                                 "quentar program (quentar.Program)")
     try:
         dll = ctypes.CDLL(path or default_library_name())
     except OSError as error:
@@ -102,7 +102,7 @@ class Library:
 
 def _program_beside(library_path):
     """The station program of the bundle the library came from: bin/ holds QUENTAR.dll and
-    quentar.exe; natively lib/ holds libquentar.so and bin/ the program. Without a path, the one on PATH."""
+    quentar.exe, bin/x64 QUENTAR64.dll with both; natively lib/ holds libquentar.so and bin/ the program. Without a path, the one on PATH."""
     name = "quentar.exe" if sys.platform == "win32" else "quentar"
     if not library_path:
         return name

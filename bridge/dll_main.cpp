@@ -1,0 +1,11 @@
+// Unloading the bridge ends its helper; at the host's exit the job object does.
+#include <windows.h>
+
+#include "helper.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
+{
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr)
+        bridge::EndHelper();
+    return TRUE;
+}
