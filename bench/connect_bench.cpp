@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "cases/connect_cases.h"
-#include "cases/connect_scenario.h"
-#include "platform_time.h"
+#include "tests/cases/connect_cases.h"
+#include "tests/cases/connect_scenario.h"
+#include "bench/platform_time.h"
 #include "quentar.h"
-#include "sim.h"
-#include "wlan/command.h"
+#include "sim/native/sim.h"
+#include "src/wlan/command.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "device_names.h"
+#include "bench/device_names.h"
 
 #include <cstdio>
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "adapter/discovery.h"
-#include "device_names.h"
-#include "platform_time.h"
-#include "sim.h"
+#include "src/adapter/discovery.h"
+#include "bench/device_names.h"
+#include "bench/platform_time.h"
+#include "sim/native/sim.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // platform calls a measurement makes and the waits it asked for.
 #include <benchmark/benchmark.h>
 
-#include "adapter/driver_interface.h"
-#include "device_names.h"
-#include "platform_time.h"
+#include "src/adapter/driver_interface.h"
+#include "bench/device_names.h"
+#include "bench/platform_time.h"
 #include "quentar.h"
-#include "sim.h"
+#include "sim/native/sim.h"
 
 namespace {
 

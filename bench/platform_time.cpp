@@ -1,6 +1,6 @@
-#include "platform_time.h"
+#include "bench/platform_time.h"
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace bench {
 

@@ -3,11 +3,11 @@
 // the simulated machine taken out. The counters give the driver requests it sent.
 #include <benchmark/benchmark.h>
 
-#include "adapter/driver_interface.h"
-#include "device_names.h"
-#include "platform_time.h"
-#include "probe.h"
-#include "sim.h"
+#include "src/adapter/driver_interface.h"
+#include "bench/device_names.h"
+#include "bench/platform_time.h"
+#include "station/probe.h"
+#include "sim/native/sim.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Unloading the bridge ends its helper; at the host's exit the job object does.
 #include <windows.h>
 
-#include "helper.h"
+#include "bridge/helper.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
 {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "helper.h"
+#include "bridge/helper.h"
 #include "quentar.h"
-#include "wire.h"
+#include "bridge/wire.h"
 
 namespace {
 

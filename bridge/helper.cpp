@@ -1,12 +1,12 @@
-#include "helper.h"
+#include "bridge/helper.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "platform/unique_any.h"
-#include "wire.h"
+#include "src/platform/unique_any.h"
+#include "bridge/wire.h"
 
 namespace bridge {
 

@@ -1,4 +1,4 @@
-#include "import_patch.h"
+#include "bridge/import_patch.h"
 
 #include <cstring>
 

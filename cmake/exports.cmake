@@ -1,11 +1,11 @@
-# The files that state the exports, made from the one table (src/frame/exports.txt) when the build
+# The files that state the exports, made from the one table (src/module/exports.txt) when the build
 # is configured; each is rewritten only when its text changes.
 #   QUENTAR.def        the DLL's names and ordinals, bound to the MinGW symbols (shipped in lib/)
 #   QUENTAR-mingw.def  the import library for MinGW hosts
 #   QUENTAR64.def, QUENTAR64-mingw.def  the same for the 64-bit bridge, with the x64 names
 #   quentar.map        libquentar.so's version script
 #   quentar_exports.h  the rows as a list for the hosts: QUENTAR_EXPORTS(X), X(ordinal, "name", symbol, kind)
-set(QUENTAR_EXPORTS_TABLE ${PROJECT_SOURCE_DIR}/src/frame/exports.txt)
+set(QUENTAR_EXPORTS_TABLE ${PROJECT_SOURCE_DIR}/src/module/exports.txt)
 set(QUENTAR_EXPORTS_DIR ${PROJECT_BINARY_DIR}/generated/exports)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUENTAR_EXPORTS_TABLE})
 
@@ -74,7 +74,7 @@ string(REPLACE "LIBRARY QUENTAR.dll" "LIBRARY QUENTAR64.dll" mingw64_text "${min
 quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/QUENTAR64-mingw.def "${mingw64_text}")
 quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/quentar.map "{\n  global:\n${map_symbols}  local:\n    *;\n};\n")
 quentar_write_if_changed(${QUENTAR_EXPORTS_DIR}/quentar_exports.h
-"/* The library's exports, from src/frame/exports.txt. */
+"/* The library's exports, from src/module/exports.txt. */
 #ifndef QUENTAR_EXPORTS_H
 #define QUENTAR_EXPORTS_H
 

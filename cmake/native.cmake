@@ -15,12 +15,10 @@ add_library(quentar_sim SHARED
     sim/native/wlan_api.cpp
     sim/native/rpc_uuid.cpp
     sim/native/scenario.cpp
-    sim/native/host_machine.cpp
+    sim/native/environment_machine.cpp
     ${CMAKE_BINARY_DIR}/generated/default_scenario.cpp
     sim/model/wlan_model.cpp
     sim/model/wlan_scenario.cpp)
-target_include_directories(quentar_sim PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/sim/native
-    ${PROJECT_SOURCE_DIR}/sim/model)
 target_link_libraries(quentar_sim PRIVATE quentar_json)
 # The default laptop is the example scenario itself, embedded when the build is configured.
 set(QUENTAR_DEFAULT_SCENARIO_FILE ${PROJECT_SOURCE_DIR}/examples/scenarios/default-laptop.json)
@@ -29,9 +27,8 @@ file(READ ${QUENTAR_DEFAULT_SCENARIO_FILE} QUENTAR_DEFAULT_SCENARIO)
 configure_file(sim/native/default_scenario.cpp.in ${CMAKE_BINARY_DIR}/generated/default_scenario.cpp @ONLY)
 
 add_library(quentar_access OBJECT ${QUENTAR_ACCESS_SOURCES})
-add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES} src/frame/constructor.cpp)
+add_library(quentar_core OBJECT ${QUENTAR_CORE_SOURCES} src/module/constructor.cpp)
 foreach(part quentar_access quentar_core)
-    target_include_directories(${part} PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
     set_target_properties(${part} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endforeach()
 
@@ -46,7 +43,6 @@ endif()
 set_target_properties(quentar PROPERTIES LINK_DEPENDS ${QUENTAR_EXPORTS_DIR}/quentar.map)
 
 add_library(quentar_internal STATIC $<TARGET_OBJECTS:quentar_access> $<TARGET_OBJECTS:quentar_core>)
-target_include_directories(quentar_internal PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(quentar_internal PUBLIC quentar_sim)
 
 # The fuzz build builds its targets and what they link, nothing else.
@@ -54,7 +50,7 @@ if(QUENTAR_FUZZ)
     set_target_properties(quentar PROPERTIES EXCLUDE_FROM_ALL ON)
     add_subdirectory(tests/fuzz)
 else()
-    add_subdirectory(tools)
+    add_subdirectory(station)
     add_subdirectory(bench)
     if(BUILD_TESTING)
         add_subdirectory(tests)

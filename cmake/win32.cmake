@@ -6,9 +6,9 @@ set(QUENTAR_MINGW_DEF ${QUENTAR_EXPORTS_DIR}/QUENTAR-mingw.def)
 enable_language(ASM)
 # The parts the station program links too, and the C runtime's text and heap, which both take.
 add_library(quentar_access STATIC ${QUENTAR_ACCESS_SOURCES} src/platform/c_runtime.cpp)
-add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES} src/frame/constructor_win32.S)
+add_library(QUENTAR SHARED ${QUENTAR_CORE_SOURCES} src/module/constructor_win32.S)
 foreach(part quentar_access QUENTAR)
-    target_include_directories(${part} PUBLIC ${PROJECT_SOURCE_DIR}/include PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${part} PUBLIC ${PROJECT_SOURCE_DIR}/include)
     target_compile_definitions(${part} PRIVATE WIN32_LEAN_AND_MEAN)
     # Nothing on Windows throws a C++ exception into the library. Without exception support the DLL
     # carries no unwinder, whose frame registration at load creates a semaphore that unload never
@@ -30,10 +30,14 @@ add_custom_command(TARGET QUENTAR POST_BUILD
     BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a
     COMMENT "MinGW import library for QUENTAR.dll")
 
-add_subdirectory(tools)
+add_subdirectory(station)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/win/CMakeLists.txt)
-    add_subdirectory(win)
+# The Wine hosts and the stand-ins they run against share one folder.
+set(QUENTAR_CONFORMANCE_DIR ${CMAKE_BINARY_DIR}/conformance)
+add_subdirectory(sim/wine)
+if(BUILD_TESTING)
+    add_subdirectory(tests/wine)
+    add_subdirectory(tests/release)
 endif()
 
 if(BUILD_TESTING)

@@ -4,9 +4,7 @@ set(QUENTAR_WIN32_BUILD ${PROJECT_SOURCE_DIR}/build/win32 CACHE PATH "the win32 
 
 add_subdirectory(bridge)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/win/host64/CMakeLists.txt)
-    add_subdirectory(win/host64)
-endif()
+add_subdirectory(tests/wine64)
 
 # What the release takes from this build: the bridge and its import libraries, beside the win32
 # build's files (scripts/release.sh installs both into one folder).

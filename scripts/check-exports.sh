@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fails unless the DLL's export table holds exactly the names with their fixed ordinals of the
-# export table (src/frame/exports.txt): its x86 names for QUENTAR.dll, its x64 names for the bridge
+# export table (src/module/exports.txt): its x86 names for QUENTAR.dll, its x64 names for the bridge
 # QUENTAR64.dll.
 set -euo pipefail
 dll=${1:?usage: check-exports.sh QUENTAR.dll|QUENTAR64.dll [exports.txt]}
-table=${2:-$(dirname "$0")/../src/frame/exports.txt}
+table=${2:-$(dirname "$0")/../src/module/exports.txt}
 
 if [ "$(basename "$dll")" = QUENTAR64.dll ]; then
   objdump=x86_64-w64-mingw32-objdump

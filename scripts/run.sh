@@ -14,5 +14,5 @@ cmake --build --preset native --target quentar_tool quentar &
 native=$!
 cmake --build --preset win32 --target QUENTAR quentar_tool
 wait "$native"
-echo "built: build/win32/QUENTAR.dll and build/win32/tools/quentar.exe"
-./build/native/tools/quentar check --min -70 --max-imbalance 10
+echo "built: build/win32/QUENTAR.dll and build/win32/station/quentar.exe"
+./build/native/station/quentar check --min -70 --max-imbalance 10

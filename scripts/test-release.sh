@@ -74,13 +74,13 @@ for scenario in "" "$linux"/share/quentar/scenarios/*.json; do
   compare "native consumer" "$(report "$rssi" "$connect")" "$("$work/consumer-native/consumer" 2>&1 >/dev/null)"
   LD_LIBRARY_PATH="$linux/lib" mono "$work/QuentarTest.exe" "$rssi" "$connect" || failed=1
   QUENTAR_LIBRARY="$linux/lib/libquentar.so" QUENTAR_PROGRAM="$station" QUENTAR_EXPECT_RSSI0="$rssi" \
-    "$work/venv/bin/python" -m unittest discover -s bindings/python/tests -t bindings/python/tests || failed=1
+    "$work/venv/bin/python" -m unittest discover -s tests/bindings/python -t tests/bindings/python || failed=1
 done
 unset QUENTAR_SIM_SCENARIO
 
 echo "== release: hosts of QUENTAR.dll under Wine"
 clang++ --target=i686-pc-windows-msvc -ffreestanding -fno-exceptions -fno-rtti -O1 -Wall -Wextra -Werror \
-  -I"$win/include" -c win/bundle_check/msvc_host.cpp -o "$work/msvc_host.obj"
+  -I"$win/include" -c tests/release/msvc_host.cpp -o "$work/msvc_host.obj"
 lld-link /nologo /safeseh:no /nodefaultlib /entry:mainCRTStartup /subsystem:console /out:"$work/msvc_host.exe" \
   "$work/msvc_host.obj" "$win/lib/QUENTAR.lib" "$(i686-w64-mingw32-gcc -print-file-name=libkernel32.a)"
 cmake -S tests/release/consumer -B "$work/consumer-mingw" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" \
@@ -103,7 +103,7 @@ timeout 60 wineserver -k || true
 
 echo "== release: hosts of QUENTAR64.dll under Wine, in a 64-bit prefix"
 clang++ --target=x86_64-pc-windows-msvc -ffreestanding -fno-exceptions -fno-rtti -O1 -Wall -Wextra -Werror \
-  -I"$win/include" -c win/bundle_check/msvc_host.cpp -o "$work/msvc_host64.obj"
+  -I"$win/include" -c tests/release/msvc_host.cpp -o "$work/msvc_host64.obj"
 lld-link /nologo /nodefaultlib /entry:mainCRTStartup /subsystem:console /out:"$work/msvc_host64.exe" \
   "$work/msvc_host64.obj" "$win/lib/x64/QUENTAR64.lib" "$(x86_64-w64-mingw32-gcc -print-file-name=libkernel32.a)"
 cmake -S tests/release/consumer -B "$work/consumer-mingw64" -G Ninja \

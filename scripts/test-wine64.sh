@@ -24,7 +24,7 @@ cd "$(dirname "$0")/.."
 programs=(host64.exe conformance.exe link_check.exe station_test.exe)
 x64_files=(host64.exe QUENTAR64.dll quentar_adapter.sys)
 win32_files=(conformance/conformance.exe conformance/link_check.exe conformance/station_test.exe
-  conformance/QUENTAR.dll conformance/wlanapi.dll tools/quentar.exe)
+  conformance/QUENTAR.dll conformance/wlanapi.dll station/quentar.exe)
 
 case "${1:-}" in
   prefix) step=prefix; build=${2:?usage: test-wine64.sh prefix build-dir win32-build-dir}

@@ -15,11 +15,11 @@ export memcheck="--tool=memcheck --error-exitcode=99 --leak-check=full --show-le
 
 # One line a run: a name for the log, the expected exit status, then the command.
 runs=()
-for test in "$build"/tests/*_test; do
+for test in "$build"/tests/unit/*_test "$build"/tests/station/*_test; do
   runs+=("$(basename "$test") 0 $test")
 done
-runs+=("soak 0 $build/tests/soak")
-tool="$build/tools/quentar"
+runs+=("soak 0 $build/tests/unit/soak")
+tool="$build/station/quentar"
 runs+=("tool-rssi 0 $tool rssi"
        "tool-trace-rssi 0 $tool --trace rssi"
        "tool-check 0 $tool check --min -70 --max-imbalance 10"

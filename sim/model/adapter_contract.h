@@ -6,7 +6,7 @@
 #ifndef QUENTAR_SIM_ADAPTER_CONTRACT_H
 #define QUENTAR_SIM_ADAPTER_CONTRACT_H
 
-#include "platform/little_endian.h"
+#include "src/platform/little_endian.h"
 
 #define ADAPTER_IOCTL_QUERY_GLOBAL_STATS 0x00170002u
 

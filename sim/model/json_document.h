@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json_reader.h"
+#include "sim/model/json_reader.h"
 
 namespace scenario_json {
 

@@ -1,4 +1,4 @@
-#include "wlan_model.h"
+#include "sim/model/wlan_model.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace wlansim {
 

@@ -1,9 +1,9 @@
-#include "wlan_scenario.h"
+#include "sim/model/wlan_scenario.h"
 
 #include <cstring>
 
-#include "guid_text.h"
-#include "wlan/interface_state_names.h"
+#include "sim/model/guid_text.h"
+#include "sim/model/interface_state_names.h"
 
 namespace wlansim {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "json_reader.h"
-#include "wlan_model.h"
+#include "sim/model/json_reader.h"
+#include "sim/model/wlan_model.h"
 
 namespace wlansim {
 

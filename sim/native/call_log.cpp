@@ -1,8 +1,8 @@
-#include "call_log.h"
+#include "sim/native/call_log.h"
 
 #include <cstdio>
 
-#include "host_machine.h"
+#include "sim/native/environment_machine.h"
 
 namespace sim {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/operations.h"
-#include "wlan_model.h"
+#include "src/platform/operations.h"
+#include "sim/model/wlan_model.h"
 
 namespace sim {
 

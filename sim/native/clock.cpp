@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "sim/native/clock.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "faults.h"
+#include "sim/native/faults.h"
 
 namespace sim {
 

@@ -1,10 +1,10 @@
-#include "heap.h"
+#include "sim/native/heap.h"
 
 #include <cstdlib>
 #include <set>
 
-#include "faults.h"
-#include "platform/text_and_heap.h"
+#include "sim/native/faults.h"
+#include "src/platform/text_and_heap.h"
 
 namespace sim {
 

@@ -1,14 +1,14 @@
 // The Windows kernel operations the library calls, served by the simulated machine.
 #include <cstring>
 
-#include "adapter_contract.h"
-#include "call_log.h"
-#include "clock.h"
-#include "faults.h"
-#include "kernel_state.h"
-#include "platform/little_endian.h"
-#include "platform/native_api.h"
-#include "text_channels.h"
+#include "sim/model/adapter_contract.h"
+#include "sim/native/call_log.h"
+#include "sim/native/clock.h"
+#include "sim/native/faults.h"
+#include "sim/native/kernel_state.h"
+#include "src/platform/little_endian.h"
+#include "src/platform/native_api.h"
+#include "sim/native/text_channels.h"
 
 namespace sim::detail {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine.h"
+#include "sim/native/machine.h"
 
 namespace sim::detail {
 

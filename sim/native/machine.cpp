@@ -1,18 +1,18 @@
-#include "machine.h"
+#include "sim/native/machine.h"
 
 #include <cstring>
 #include <stdexcept>
 
-#include "adapter_contract.h"
-#include "call_log.h"
-#include "clock.h"
-#include "faults.h"
-#include "heap.h"
-#include "host_machine.h"
-#include "kernel_state.h"
-#include "platform/little_endian.h"
-#include "scenario.h"
-#include "text_channels.h"
+#include "sim/model/adapter_contract.h"
+#include "sim/native/call_log.h"
+#include "sim/native/clock.h"
+#include "sim/native/faults.h"
+#include "sim/native/heap.h"
+#include "sim/native/environment_machine.h"
+#include "sim/native/kernel_state.h"
+#include "src/platform/little_endian.h"
+#include "sim/native/scenario.h"
+#include "sim/native/text_channels.h"
 
 namespace sim {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pci_device_name.h"
+#include "sim/model/pci_device_name.h"
 
 namespace sim {
 

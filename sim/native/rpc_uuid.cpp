@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "call_log.h"
-#include "faults.h"
-#include "kernel_state.h"
-#include "guid_text.h"
-#include "wlan.h"
+#include "sim/native/call_log.h"
+#include "sim/native/faults.h"
+#include "sim/native/kernel_state.h"
+#include "sim/model/guid_text.h"
+#include "sim/native/wlan.h"
 
 namespace sim {
 

@@ -1,14 +1,14 @@
-#include "scenario.h"
+#include "sim/native/scenario.h"
 
 #include <vector>
 
-#include "adapter/driver_interface.h"
-#include "json_document.h"
-#include "json_reader.h"
-#include "kernel_state.h"
-#include "machine.h"
-#include "wlan.h"
-#include "wlan_scenario.h"
+#include "src/adapter/driver_interface.h"
+#include "sim/model/json_document.h"
+#include "sim/model/json_reader.h"
+#include "sim/native/kernel_state.h"
+#include "sim/native/machine.h"
+#include "sim/native/wlan.h"
+#include "sim/model/wlan_scenario.h"
 
 namespace sim {
 

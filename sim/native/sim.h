@@ -2,12 +2,12 @@
 #ifndef QUENTAR_SIM_H
 #define QUENTAR_SIM_H
 
-#include "call_log.h"
-#include "clock.h"
-#include "faults.h"
-#include "heap.h"
-#include "machine.h"
-#include "text_channels.h"
-#include "wlan.h"
+#include "sim/native/call_log.h"
+#include "sim/native/clock.h"
+#include "sim/native/faults.h"
+#include "sim/native/heap.h"
+#include "sim/native/machine.h"
+#include "sim/native/text_channels.h"
+#include "sim/native/wlan.h"
 
 #endif

@@ -1,12 +1,12 @@
-#include "text_channels.h"
+#include "sim/native/text_channels.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "call_log.h"
-#include "faults.h"
-#include "platform/text_and_heap.h"
+#include "sim/native/call_log.h"
+#include "sim/native/faults.h"
+#include "src/platform/text_and_heap.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "wlan_model.h"
+#include "sim/model/wlan_model.h"
 
 namespace sim {
 

@@ -2,11 +2,11 @@
 // logged and open to fault injection.
 #include <cstring>
 
-#include "call_log.h"
-#include "clock.h"
-#include "faults.h"
-#include "kernel_state.h"
-#include "wlan.h"
+#include "sim/native/call_log.h"
+#include "sim/native/clock.h"
+#include "sim/native/faults.h"
+#include "sim/native/kernel_state.h"
+#include "sim/native/wlan.h"
 
 namespace sim {
 

@@ -1,10 +1,10 @@
-#include "adapter/discovery.h"
+#include "src/adapter/discovery.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "adapter/supported_devices.h"
-#include "frame/buffers.h"
+#include "src/adapter/supported_devices.h"
+#include "src/module/buffers.h"
 
 namespace quentar {
 

@@ -2,8 +2,8 @@
 #ifndef QUENTAR_ADAPTER_HANDLES_H
 #define QUENTAR_ADAPTER_HANDLES_H
 
-#include "platform/platform.h"
-#include "platform/unique_any.h"
+#include "src/platform/platform.h"
+#include "src/platform/unique_any.h"
 
 namespace quentar {
 

@@ -1,11 +1,11 @@
-#include "adapter/request_channel.h"
+#include "src/adapter/request_channel.h"
 
 #include <cstring>
 #include <limits>
 
-#include "adapter/driver_interface.h"
-#include "frame/heap_array.h"
-#include "platform/little_endian.h"
+#include "src/adapter/driver_interface.h"
+#include "src/module/heap_array.h"
+#include "src/platform/little_endian.h"
 
 namespace quentar {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace quentar {
 

@@ -1,15 +1,15 @@
-#include "measure/antenna_rssi.h"
+#include "src/measure/antenna_rssi.h"
 
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "adapter/discovery.h"
-#include "adapter/driver_interface.h"
-#include "adapter/handles.h"
-#include "adapter/request_channel.h"
-#include "adapter/supported_devices.h"
-#include "frame/buffers.h"
+#include "src/adapter/discovery.h"
+#include "src/adapter/driver_interface.h"
+#include "src/adapter/handles.h"
+#include "src/adapter/request_channel.h"
+#include "src/adapter/supported_devices.h"
+#include "src/module/buffers.h"
 #include "quentar.h"
 
 namespace quentar {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "adapter/driver_interface.h"
-#include "adapter/supported_devices.h"
+#include "src/adapter/driver_interface.h"
+#include "src/adapter/supported_devices.h"
 
 namespace quentar {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/text_and_heap.h"
+#include "src/platform/text_and_heap.h"
 
 namespace quentar::platform {
 

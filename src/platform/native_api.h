@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/operations.h"
+#include "src/platform/operations.h"
 
 #define WINAPI
 #define RPC_ENTRY

@@ -14,9 +14,9 @@
 #undef IOCTL_NDIS_QUERY_GLOBAL_STATS
 #undef OID_802_11_RSSI
 #else
-#include "platform/native_api.h"
+#include "src/platform/native_api.h"
 #endif
 
-#include "platform/text_and_heap.h"
+#include "src/platform/text_and_heap.h"
 
 #endif

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "wlan/command.h"
-#include "wlan/wlan_handles.h"
+#include "src/wlan/command.h"
+#include "src/wlan/wlan_handles.h"
 
 namespace quentar {
 

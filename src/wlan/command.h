@@ -3,7 +3,7 @@
 #ifndef QUENTAR_COMMAND_H
 #define QUENTAR_COMMAND_H
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace quentar {
 

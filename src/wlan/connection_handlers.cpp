@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "wlan/command.h"
-#include "wlan/wlan_handles.h"
+#include "src/wlan/command.h"
+#include "src/wlan/wlan_handles.h"
 
 namespace quentar {
 

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "frame/buffers.h"
-#include "frame/heap_array.h"
+#include "src/module/buffers.h"
+#include "src/module/heap_array.h"
 #include "quentar.h"
-#include "wlan/command.h"
+#include "src/wlan/command.h"
 
 namespace quentar {
 

@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "frame/buffers.h"
-#include "wlan/command.h"
-#include "wlan/wlan_handles.h"
+#include "src/module/buffers.h"
+#include "src/wlan/command.h"
+#include "src/wlan/wlan_handles.h"
 
 namespace quentar {
 

@@ -4,8 +4,8 @@
 #ifndef QUENTAR_TESTS_CONNECT_SCENARIO_H
 #define QUENTAR_TESTS_CONNECT_SCENARIO_H
 
-#include "connect_cases.h"
-#include "wlan_model.h"
+#include "tests/cases/connect_cases.h"
+#include "sim/model/wlan_model.h"
 
 namespace connect_cases {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "measurement_cases.h"
-#include "platform/little_endian.h"
+#include "tests/cases/measurement_cases.h"
+#include "src/platform/little_endian.h"
 
 namespace driver_contract_cases {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "call_order.h"
+#include "tests/cases/call_order.h"
 
 namespace measurement_cases {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "measurement_cases.h"
+#include "tests/cases/measurement_cases.h"
 
 namespace measurement_cases {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "adapter/supported_devices.h"
+#include "src/adapter/supported_devices.h"
 #include "quentar.h"
-#include "sim.h"
+#include "sim/native/sim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "quentar.h"
-#include "platform/little_endian.h"
-#include "rssi_rule.h"
-#include "sim.h"
+#include "src/platform/little_endian.h"
+#include "tests/support/rssi_rule.h"
+#include "sim/native/sim.h"
 
 namespace {
 

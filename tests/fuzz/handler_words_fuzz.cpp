@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sim.h"
-#include "wlan/command.h"
+#include "sim/native/sim.h"
+#include "src/wlan/command.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "quentar.h"
-#include "scenario.h"
-#include "sim.h"
+#include "sim/native/scenario.h"
+#include "sim/native/sim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

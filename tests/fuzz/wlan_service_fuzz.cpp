@@ -13,10 +13,10 @@
 #include <set>
 #include <string>
 
-#include "connect_output.h"
-#include "frame/buffers.h"
+#include "tests/support/connect_output.h"
+#include "src/module/buffers.h"
 #include "quentar.h"
-#include "sim.h"
+#include "sim/native/sim.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quentar.h"
-#include "run_tool.h"
+#include "tests/station/run_tool.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "run_tool.h"
+#include "tests/station/run_tool.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // screen by screen, the verdict of `check` and the digest that names a limits file.
 #include <gtest/gtest.h>
 
-#include "chart.h"
-#include "sha256.h"
-#include "verdict.h"
+#include "station/chart.h"
+#include "station/sha256.h"
+#include "station/verdict.h"
 
 namespace {
 

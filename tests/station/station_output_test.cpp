@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "run_tool.h"
+#include "tests/station/run_tool.h"
 
 namespace {
 

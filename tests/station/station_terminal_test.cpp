@@ -8,7 +8,7 @@
 #include <pty.h>
 #include <termios.h>
 
-#include "run_tool.h"
+#include "tests/station/run_tool.h"
 
 namespace {
 

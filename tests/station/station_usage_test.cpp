@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run_tool.h"
+#include "tests/station/run_tool.h"
 
 namespace {
 

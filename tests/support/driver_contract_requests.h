@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "../cases/driver_contract_cases.h"
-#include "platform/platform.h"
+#include "tests/cases/driver_contract_cases.h"
+#include "src/platform/platform.h"
 
 namespace driver_contract_cases {
 

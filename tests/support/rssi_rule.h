@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cases/measurement_cases.h"
-#include "machine.h"
-#include "platform/little_endian.h"
+#include "tests/cases/measurement_cases.h"
+#include "sim/native/machine.h"
+#include "src/platform/little_endian.h"
 
 namespace rssi_rule {
 

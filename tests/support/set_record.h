@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../cases/measurement_cases.h"
-#include "platform/little_endian.h"
-#include "sim.h"
+#include "tests/cases/measurement_cases.h"
+#include "src/platform/little_endian.h"
+#include "sim/native/sim.h"
 
 inline std::uint32_t WordAt(const std::vector<std::uint8_t> &bytes, std::size_t offset)
 {

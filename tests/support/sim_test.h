@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim.h"
+#include "sim/native/sim.h"
 
 class SimTest : public ::testing::Test {
 protected:

@@ -1,8 +1,0 @@
-#ifndef QUENTAR_LIBRARY_ENTRY_H
-#define QUENTAR_LIBRARY_ENTRY_H
-
-#include "platform/platform.h"
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
-
-#endif
