@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fails unless each Windows module given imports only system DLLs and msvcrt.dll: nothing of MinGW's
-# runtime (libgcc, libstdc++, winpthread) to ship beside it.
+# runtime (libgcc, libstdc++, winpthread) to ship beside it. bcrypt.dll is the system's cryptography
+# (Windows Vista on), with which the station program names a limits file by its SHA-256.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: check-imports.sh MODULE..." >&2; exit 2; }
 # advapi32, secur32, shell32 and ws2_32: libpq's, linked into quentar.exe for the station log.
-allowed='^(kernel32|msvcrt|rpcrt4|wlanapi|advapi32|secur32|shell32|ws2_32)\.dll$'
+allowed='^(kernel32|msvcrt|rpcrt4|wlanapi|bcrypt|advapi32|secur32|shell32|ws2_32)\.dll$'
 
 status=0
 for module in "$@"; do

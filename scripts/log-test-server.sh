@@ -18,15 +18,18 @@ stop() {
   if [ -f "$dir/data/postmaster.pid" ]; then
     as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
+  return 0
 }
 
 serve() { # on port $1; the watcher: when the runner is gone, so is the server
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
     -o "-p $1 -k $dir -c listen_addresses=127.0.0.1" start >/dev/null
   echo "$1" >"$dir/port"
-  local runner=${runner_pid:-$PPID}
-  setsid bash -c "while kill -0 $runner 2>/dev/null && [ -f '$dir/port' ]; do sleep 1; done; \
-    exec bash '$0' stop '$dir'" </dev/null >/dev/null 2>&1 &
+  # Each start has its own watcher; one left from an earlier start sees another id and does nothing.
+  local runner=${runner_pid:-$PPID} id=$$-$RANDOM
+  echo "$id" >"$dir/watcher"
+  setsid bash -c "while kill -0 $runner 2>/dev/null && [ \"\$(cat '$dir/watcher' 2>/dev/null)\" = $id ]; do sleep 1; done; \
+    [ \"\$(cat '$dir/watcher' 2>/dev/null)\" = $id ] && exec bash '$0' stop '$dir'" </dev/null >/dev/null 2>&1 &
 }
 
 case "$action" in
@@ -47,7 +50,7 @@ resume)
   serve "$(cat "$dir/listen-port")"
   ;;
 stop)
-  rm -f "$dir/port"
+  rm -f "$dir/port" "$dir/watcher"
   stop
   ;;
 *)

@@ -8,6 +8,7 @@
 #include "adapter/supported_devices.h"
 #include "cases/measurement_expect.h"
 #include "frame/buffers.h"
+#include "measure/antenna_rssi.h"
 #include "quentar.h"
 #include "set_record.h"
 #include "sim_test.h"
@@ -253,6 +254,30 @@ TEST(SupportedDevices, EachHasItsRowOfTheMeasurementTable)
         const DeviceProcedure *row = measurement_cases::ProcedureOf(deviceId);
         ASSERT_NE(row, nullptr) << "no row in the measurement table";
         EXPECT_EQ(row->index, index);
+    }
+}
+
+// What the library tells of each procedure (the station program's probe and its verdict rely on it)
+// is what the measurement does: the selection sent, the query sampled and its size, and the value
+// handed back when every query fails, measured here on both antennas.
+TEST_F(GetAntRSSITest, ProcedureFactsMatchTheMeasurement)
+{
+    for (std::int32_t index = 0; index < quentar::SupportedDeviceCount; ++index) {
+        const quentar::SupportedDevice &device = quentar::SupportedDeviceIds[index];
+        SCOPED_TRACE(testing::Message() << "device 0x" << std::hex << device.deviceId);
+        const DeviceProcedure *row = measurement_cases::ProcedureOf(device.deviceId);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(quentar::SelectsAntenna(device.procedure), row->requestOids[0] == measurement_cases::OidSetTunnel);
+        EXPECT_EQ(quentar::SampleQueryOf(device.procedure).oid, row->sampleOid);
+        EXPECT_EQ(quentar::SampleQueryOf(device.procedure).length, row->sampleLength);
+        for (const std::uint16_t antenna : {0, 1}) {
+            sim::Reset();
+            const int id = sim::AddAdapter(device.deviceId);
+            sim::ListDevice(sim::PciDeviceName(device.deviceId), id);
+            int result = Marker;
+            GetAntRSSI(antenna, &result);
+            EXPECT_EQ(result, quentar::ValueWhenEveryQueryFails(device.procedure)) << "antenna " << antenna;
+        }
     }
 }
 

@@ -8,11 +8,14 @@
 #include <limits>
 #include <vector>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "chart.h"
 #include "exit_status.h"
+#include "limits_file.h"
 #include "measure.h"
+#include "probe.h"
 #include "status.h"
 #include "verdict.h"
 
@@ -124,41 +127,122 @@ int RunRssi(const Context &context, const Arguments &arguments)
     return allFound ? ExitSuccess : ExitNoAdapter;
 }
 
+namespace {
+
+std::string HexOid(std::uint32_t oid)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", oid);
+    return text;
+}
+
+ProbeReport ProbeShowing(const Context &context)
+{
+    ProgressLine progress(context.progress, "asking the adapter's driver");
+    return ProbeDriver();
+}
+
+// A level given by --readings ("none": the host found no adapter).
+Reading Given(int antenna, const std::string &text)
+{
+    Reading reading;
+    reading.antenna = antenna;
+    reading.found = text != "none";
+    if (reading.found)
+        CLI::detail::lexical_cast(text, reading.dbm);
+    return reading;
+}
+
+Json ReasonObject(const Reason &reason)
+{
+    Json object{{"code", reason.code}};
+    if (reason.antenna >= 0)
+        object["antenna"] = reason.antenna;
+    if (reason.code == "below_min" || reason.code == "above_max")
+        object["by_db"] = reason.byDb;
+    if (reason.code == "imbalance")
+        object["imbalance_db"] = reason.imbalanceDb;
+    if (reason.oid != 0)
+        object["oid"] = HexOid(reason.oid);
+    if (reason.code == "signal_answer_size")
+        object.update(Json{{"bytes", reason.bytes}, {"expected_bytes", reason.expectedBytes}});
+    object["text"] = reason.text;
+    return object;
+}
+
+} // namespace
+
+bool PrepareCheck(Arguments *arguments, std::string *why)
+{
+    Limits &limits = arguments->resolved;
+    if (!arguments->limits.empty()) {
+        arguments->limitsFile.emplace();
+        if (!ReadLimitsFile(arguments->limits, &limits, &*arguments->limitsFile, why))
+            return false;
+    }
+    // An option given here stands for both antennas, over the file's values for either.
+    if (arguments->minDbm) {
+        limits.minDbm = arguments->minDbm;
+        for (AntennaLimits &own : limits.antennas)
+            own.minDbm.reset();
+    }
+    if (arguments->maxDbm) {
+        limits.maxDbm = arguments->maxDbm;
+        for (AntennaLimits &own : limits.antennas)
+            own.maxDbm.reset();
+    }
+    if (arguments->maxImbalanceDb)
+        limits.maxImbalanceDb = arguments->maxImbalanceDb;
+    limits.plausibleMinDbm = arguments->plausibleMinDbm.value_or(limits.plausibleMinDbm);
+    limits.plausibleMaxDbm = arguments->plausibleMaxDbm.value_or(limits.plausibleMaxDbm);
+    return ConsistentLimits(limits, why);
+}
+
 int RunCheck(const Context &context, const Arguments &arguments)
 {
     log::CheckLog record;
     if (const int refused = record.Begin(arguments.record, context.library); refused != 0)
         return refused;
-    const Reading antenna0 = arguments.measured ? (*arguments.measured)[0] : MeasureShowing(context, 0);
-    const Reading antenna1 = arguments.measured ? (*arguments.measured)[1] : MeasureShowing(context, 1);
-    const Verdict verdict = Judge(antenna0, antenna1, arguments.minDbm, arguments.maxImbalanceDb);
-    log::Limits limits;
-    limits.minDbm = arguments.minDbm;
-    limits.maxImbalanceDb = arguments.maxImbalanceDb;
+    const Limits &limits = arguments.resolved;
+    const std::optional<LimitsFile> &file = arguments.limitsFile;
+    const bool given = !arguments.readings.empty();
+    // Readings of no adapter are judged so whatever the driver would say: nothing to ask it.
+    const bool noneFound = given && arguments.readings[0] == "none" && arguments.readings[1] == "none";
+    const ProbeReport probe = noneFound ? ProbeReport{} : ProbeShowing(context);
+    const Reading antenna0 = given ? Given(0, arguments.readings[0]) : MeasureShowing(context, 0);
+    const Reading antenna1 = given ? Given(1, arguments.readings[1]) : MeasureShowing(context, 1);
+    const Verdict verdict = Judge(probe, antenna0, antenna1, limits);
+    const bool found = verdict.outcome != Outcome::NoAdapter;
     // What is shown is in the log: the record is committed first.
-    if (const int failed = record.Finish(antenna0, antenna1, verdict, limits); failed != 0)
+    if (const int failed = record.Finish(antenna0, antenna1, verdict, limits, file); failed != 0)
         return failed;
     if (context.json) {
         Json antennas = Json::array();
-        if (verdict.adapterFound) {
-            for (const Reading *reading : {&antenna0, &antenna1})
-                antennas.push_back(Json{{"antenna", reading->antenna}, {"rssi_dbm", reading->dbm}});
+        if (found) {
+            for (const Reading *reading : {&antenna0, &antenna1}) {
+                const AntennaLimits own = limits.Of(reading->antenna);
+                antennas.push_back(Json{{"antenna", reading->antenna},
+                                        {"rssi_dbm", reading->dbm},
+                                        {"min_dbm", ValueOrNull(own.minDbm)},
+                                        {"max_dbm", ValueOrNull(own.maxDbm)}});
+            }
         }
         Json reasons = Json::array();
-        for (const Reason &reason : verdict.reasons) {
-            Json object{{"code", reason.code}};
-            if (reason.code == "below_min")
-                object.update(Json{{"antenna", reason.antenna}, {"by_db", reason.byDb}});
-            if (reason.code == "imbalance")
-                object["imbalance_db"] = reason.imbalanceDb;
-            object["text"] = reason.text;
-            reasons.push_back(object);
-        }
+        for (const Reason &reason : verdict.reasons)
+            reasons.push_back(ReasonObject(reason));
+        Json limitsFile = nullptr;
+        if (file)
+            limitsFile = Json{{"path", file->path}, {"sha256", file->sha256}};
         Json object{{"command", "check"},
-                    {"adapter_found", verdict.adapterFound},
-                    {"pass", verdict.pass},
-                    {"min_dbm", arguments.minDbm},
-                    {"max_imbalance_db", ValueOrNull(arguments.maxImbalanceDb)},
+                    {"verdict", OutcomeName(verdict.outcome)},
+                    {"adapter_found", found},
+                    {"pass", verdict.outcome == Outcome::Pass},
+                    {"min_dbm", ValueOrNull(limits.minDbm)},
+                    {"max_dbm", ValueOrNull(limits.maxDbm)},
+                    {"max_imbalance_db", ValueOrNull(limits.maxImbalanceDb)},
+                    {"plausible_min_dbm", limits.plausibleMinDbm},
+                    {"plausible_max_dbm", limits.plausibleMaxDbm},
+                    {"limits_file", limitsFile},
                     {"antennas", antennas},
                     {"imbalance_db", ValueOrNull(verdict.imbalanceDb)},
                     {"reasons", reasons}};
@@ -166,20 +250,85 @@ int RunCheck(const Context &context, const Arguments &arguments)
             object["record"] = record.Json();
         Emit(object);
     } else {
-        if (verdict.adapterFound) {
+        if (found) {
             Say(Describe(antenna0));
             Say(Describe(antenna1));
         }
-        if (verdict.pass)
+        if (file)
+            Say("limits: " + file->path + ", SHA-256 " + file->sha256);
+        if (verdict.outcome == Outcome::Pass)
             Say("PASS");
         for (const Reason &reason : verdict.reasons)
-            Say("FAIL: " + reason.text);
+            Say(std::string(OutcomeWord(reason.outcome)) + ": " + reason.text);
         if (record.Logged())
             Say(record.Line());
     }
-    if (!verdict.adapterFound)
-        return ExitNoAdapter;
-    return verdict.pass ? ExitSuccess : ExitFail;
+    return ExitStatusOf(verdict.outcome);
+}
+
+int RunDiagnose(const Context &context, const Arguments &)
+{
+    ProbeReport probe;
+    StatusReport survey;
+    {
+        ProgressLine progress(context.progress, "asking the adapter's driver");
+        survey = SurveyAdapters();
+        probe = ProbeDriver();
+    }
+    std::string name;
+    if (survey.chosen)
+        name = survey.devices[*survey.chosen].name;
+    std::string code;
+    const std::string conclusion = Conclusion(probe, &code);
+    const int status = !probe.adapter ? ExitNoAdapter : ProbeReasons(probe).empty() ? ExitSuccess : ExitInvalid;
+    if (context.json) {
+        Json adapter = nullptr;
+        if (probe.adapter)
+            adapter = Json{{"device_id", probe.adapter->deviceId}, {"name", name}};
+        Json requests = Json::array();
+        for (const ProbeRequest &request : probe.requests) {
+            Json object{{"request", request.selection ? "select_antenna" : "query"},
+                        {"oid", HexOid(request.oid)},
+                        {"selection", request.selected != 0 ? Json(request.selected) : Json(nullptr)},
+                        {"accepted", request.accepted}};
+            if (!request.selection)
+                object.update(Json{{"bytes", request.bytes},
+                                   {"expected_bytes", request.expectedBytes},
+                                   {"values", request.values}});
+            requests.push_back(object);
+        }
+        Emit(Json{{"command", "diagnose"},
+                  {"device_list_read", survey.deviceListRead},
+                  {"adapter", adapter},
+                  {"requests", requests},
+                  {"conclusion", Json{{"code", code}, {"text", conclusion}}}});
+    } else {
+        char id[16];
+        if (probe.adapter) {
+            std::snprintf(id, sizeof id, "0x%04X", probe.adapter->deviceId);
+            Say(std::string("adapter: device ") + id + ", " + name);
+        } else {
+            Say(survey.deviceListRead ? "adapter: none that opens" : "adapter: the device list cannot be read");
+        }
+        for (const ProbeRequest &request : probe.requests) {
+            if (request.selection) {
+                Say("select antenna value " + std::to_string(request.selected) + " (OID " + HexOid(request.oid) +
+                    "): " + (request.accepted ? "accepted" : "refused"));
+                continue;
+            }
+            std::string line = "query OID " + HexOid(request.oid);
+            if (request.selected != 0)
+                line += " after selecting value " + std::to_string(request.selected);
+            line += request.accepted ? ": accepted, " : ": failed, ";
+            line += std::to_string(request.bytes) + " of " + std::to_string(request.expectedBytes) + " bytes, ";
+            line += request.values.size() == 2 ? "chains " + std::to_string(request.values[0]) + " and " +
+                                                     std::to_string(request.values[1])
+                                               : "value " + std::to_string(request.values[0]);
+            Say(line);
+        }
+        Say("conclusion: " + conclusion);
+    }
+    return status;
 }
 
 int RunMonitor(const Context &context, const Arguments &arguments)

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host.h"
+#include "limits_file.h"
 #include "log/check_log.h"
 #include "log/log_commands.h"
-#include "measure.h"
 
 namespace station {
 
@@ -23,15 +23,26 @@ struct Context {
 
 struct Arguments {
     std::string antenna = "both";
-    std::int32_t minDbm = 0;
+    std::optional<std::int32_t> minDbm;
+    std::optional<std::int32_t> maxDbm;
     std::optional<std::int64_t> maxImbalanceDb;
+    std::optional<std::int32_t> plausibleMinDbm;
+    std::optional<std::int32_t> plausibleMaxDbm;
+    std::string limits;                  // a limits file
+    std::vector<std::string> readings;   // antenna 0 and 1 measured by a host of the library: dBm or "none"
+    // check: the limits file's values with the options over them, resolved before anything runs.
+    Limits resolved;
+    std::optional<LimitsFile> limitsFile;
     std::optional<unsigned> count;
     std::string csv;
     std::string network;
-    std::optional<std::vector<Reading>> measured; // check --measured: judged and logged, not measured
     log::RecordOptions record; // check: the unit, the station and the log
     log::LogArguments logging;  // log show|export|sync
 };
+
+// Before anything runs: the limits of `check` from its file and options. Otherwise `why` is the
+// line of refusal.
+bool PrepareCheck(Arguments *arguments, std::string *why);
 
 int RunRssi(const Context &context, const Arguments &arguments);
 int RunCheck(const Context &context, const Arguments &arguments);
@@ -39,6 +50,7 @@ int RunMonitor(const Context &context, const Arguments &arguments);
 int RunConnect(const Context &context, const Arguments &arguments);
 int RunDisconnect(const Context &context, const Arguments &arguments);
 int RunStatus(const Context &context, const Arguments &arguments);
+int RunDiagnose(const Context &context, const Arguments &arguments);
 int RunLog(const Context &context, const Arguments &arguments);
 
 } // namespace station

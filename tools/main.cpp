@@ -1,15 +1,14 @@
 // quentar: the station program. It answers a test station's questions about the Atheros adapter
 // and the wireless interface through the library, for a person or a sequencer (--json). One table
 // drives the commands, their options and the help.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
 #include "exit_status.h"
 #include "host.h"
+#include "limits_file.h"
 #include "quentar.h"
 
 namespace station {
@@ -18,13 +17,13 @@ namespace {
 
 using Options = void (*)(CLI::App &command, Arguments *arguments);
 
-constexpr std::int64_t MaxImbalanceDb = 1000;
 constexpr unsigned MaxCount = 1000000000;
 
 struct Command {
     const char *name;
     const char *summary;
     Options options;
+    bool (*prepare)(Arguments *arguments, std::string *why); // after parsing, before anything runs; or null
     int (*run)(const Context &context, const Arguments &arguments);
     bool usesLibrary = true; // false: runs without loading the library (reading the log)
 };
@@ -40,47 +39,47 @@ void RssiOptions(CLI::App &command, Arguments *arguments)
     AntennaOption(command, arguments);
 }
 
-// "A0,A1": two decimal integers in the range of a measurement.
-bool MeasuredLevels(const std::string &values, std::vector<Reading> *readings)
+// A level in dBm kept in an optional: present only when the option is given.
+void LevelOption(CLI::App &command, const char *name, std::optional<std::int32_t> *level, const std::string &what)
 {
-    const std::size_t comma = values.find(',');
-    if (comma == std::string::npos)
-        return false;
-    for (int antenna = 0; antenna < 2; ++antenna) {
-        const std::string value = antenna == 0 ? values.substr(0, comma) : values.substr(comma + 1);
-        char *end = nullptr;
-        errno = 0;
-        const long long dbm = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || errno != 0 || dbm < INT32_MIN || dbm > INT32_MAX)
-            return false;
-        (*readings)[antenna] = Reading{antenna, true, static_cast<std::int32_t>(dbm)};
-    }
-    return true;
+    command
+        .add_option_function<std::int32_t>(
+            name, [level](const std::int32_t &dbm) { *level = dbm; }, what)
+        ->type_name("LEVEL");
+}
+
+// "none" (no adapter found) or a level.
+std::string ReadingError(std::string &text)
+{
+    std::int32_t level = 0;
+    return text == "none" || CLI::detail::lexical_cast(text, level) ? "" : "expected a level in dBm or none, got " + text;
 }
 
 void CheckOptions(CLI::App &command, Arguments *arguments)
 {
-    command.add_option("--min", arguments->minDbm, "the lowest level either antenna may have, in dBm")
-        ->required()
-        ->type_name("LEVEL");
+    LevelOption(command, "--min", &arguments->minDbm,
+                "the lowest level either antenna may have, in dBm (required, unless the limits file gives it)");
+    LevelOption(command, "--max", &arguments->maxDbm, "the highest level either antenna may have, in dBm");
     command
         .add_option_function<std::int64_t>(
             "--max-imbalance", [arguments](const std::int64_t &delta) { arguments->maxImbalanceDb = delta; },
             "the largest difference between the antennas, in dB")
         ->check(CLI::Range(std::int64_t{0}, MaxImbalanceDb))
         ->type_name("DELTA");
-    // A host that measured through the library itself has the same rule judge, and log, its values.
+    LevelOption(command, "--plausible-min", &arguments->plausibleMinDbm,
+                "below this a value is not believed: INVALID (default " + std::to_string(PlausibleMinDbm) + ")");
+    LevelOption(command, "--plausible-max", &arguments->plausibleMaxDbm,
+                "above this a value is not believed: INVALID (default " + std::to_string(PlausibleMaxDbm) + ")");
+    command.add_option("--limits", arguments->limits, "the limits in a JSON file; options given here override it")
+        ->type_name("FILE");
     command
-        .add_option_function<std::string>(
-            "--measured",
-            [arguments](const std::string &values) {
-                std::vector<Reading> readings{{0, false, 0}, {1, false, 0}};
-                if (values != "none" && !MeasuredLevels(values, &readings))
-                    throw CLI::ValidationError("--measured", "expected A0,A1 in dBm or none, got " + values);
-                arguments->measured = readings;
-            },
-            "judge (and log) these levels instead of measuring: A0,A1 in dBm, or none for no adapter")
-        ->type_name("A0,A1");
+        .add_option("--readings", arguments->readings,
+                    "judge the levels of antennas 0 and 1 (dBm or none) that a host of the library measured; the "
+                    "driver is still probed")
+        ->delimiter(',')
+        ->expected(2)
+        ->check(CLI::Validator(ReadingError, "LEVEL|none"))
+        ->type_name("A,B");
     log::AddRecordOptions(command, &arguments->record);
 }
 
@@ -110,18 +109,25 @@ void LogOptions(CLI::App &command, Arguments *arguments)
 }
 
 const Command Commands[] = {
-    {"rssi", "measure the signal of one antenna or both", RssiOptions, RunRssi},
-    {"check", "measure both antennas and judge them: PASS or FAIL with every reason", CheckOptions, RunCheck},
-    {"monitor", "measure again and again, as a live chart on a terminal", MonitorOptions, RunMonitor},
-    {"connect", "connect the wireless interface to an open network", ConnectOptions, RunConnect},
-    {"disconnect", "disconnect the wireless interface", NoOptions, RunDisconnect},
-    {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, RunStatus},
-    {"log", "the station log: show or export its records, send the outbox", LogOptions, RunLog, false},
+    {"rssi", "measure the signal of one antenna or both", RssiOptions, nullptr, RunRssi},
+    {"check", "measure both antennas and judge them: PASS, FAIL or INVALID with every reason", CheckOptions,
+     PrepareCheck, RunCheck},
+    {"monitor", "measure again and again, as a live chart on a terminal", MonitorOptions, nullptr, RunMonitor},
+    {"connect", "connect the wireless interface to an open network", ConnectOptions, nullptr, RunConnect},
+    {"disconnect", "disconnect the wireless interface", NoOptions, nullptr, RunDisconnect},
+    {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, nullptr, RunStatus},
+    {"diagnose", "ask the adapter's driver each request of a measurement once, and say what it answers", NoOptions,
+     nullptr, RunDiagnose},
+    {"log", "the station log: show or export its records, send the outbox", LogOptions, nullptr, RunLog, false},
 };
 
-constexpr char Footer[] = "Exit status: 0 success, PASS or connected; 1 FAIL or not connected; 2 no supported "
-                          "adapter; 64 bad usage; 66 no such log; 69 library, or the log's server, not usable; 73 the "
-                          "log cannot be written.";
+std::string Footer()
+{
+    std::string footer = "Exit status:";
+    for (const ExitStatus &exit : ExitStatuses)
+        footer += std::string(&exit == ExitStatuses ? " " : "; ") + std::to_string(exit.status) + " " + exit.meaning;
+    return footer + ".";
+}
 
 int Main(int argc, char **argv)
 {
@@ -129,7 +135,7 @@ int Main(int argc, char **argv)
                  "quentar"};
     app.set_version_flag("--version", "quentar " QUENTAR_VERSION, "print the version and exit");
     app.require_subcommand(1);
-    app.footer(Footer);
+    app.footer(Footer());
     bool json = false;
     app.add_flag("--json", json, "write one JSON object per result on standard output, and nothing else there");
     HostOptions host;
@@ -141,7 +147,12 @@ int Main(int argc, char **argv)
         CLI::App *sub = app.add_subcommand(command.name, command.summary);
         sub->fallthrough();
         command.options(*sub, &arguments);
-        sub->callback([&chosen, &command] { chosen = &command; });
+        sub->callback([&chosen, &command, &arguments] {
+            chosen = &command;
+            std::string why;
+            if (command.prepare != nullptr && !command.prepare(&arguments, &why))
+                throw CLI::ValidationError(command.name, why);
+        });
     }
 
     try {

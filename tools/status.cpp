@@ -132,18 +132,18 @@ void SurveyInterfaces(StatusReport *report)
 
 } // namespace
 
+StatusReport SurveyAdapters()
+{
+    StatusReport report;
+    SurveyDevices(&report);
+    return report;
+}
+
 StatusReport Survey()
 {
     StatusReport report;
     SurveyDevices(&report);
     SurveyInterfaces(&report);
-    return report;
-}
-
-StatusReport SurveyAdapter()
-{
-    StatusReport report;
-    SurveyDevices(&report);
     return report;
 }
 

@@ -16,6 +16,11 @@ namespace quentar {
 
 namespace {
 
+static_assert(SampleQueryOf(Procedure::ByAntennaOid).length == sizeof(std::int32_t) &&
+                  SampleQueryOf(Procedure::BothChains).length == sizeof RxStatsA &&
+                  SampleQueryOf(Procedure::Chain0AfterSelection).length == sizeof RxStatsB,
+              "the probe's answer sizes are the buffers the measurement samples into");
+
 constexpr DWORD SampleInterval = 30;
 constexpr DWORD SettleAntennaOid = 200;
 constexpr DWORD SettleChain0 = 500;
@@ -61,7 +66,7 @@ std::int32_t MeasureByAntennaOid(HANDLE adapter, std::uint16_t antenna)
     std::int64_t sum = RSSI_OFFSET;
     for (int i = 0; i < RSSI_SAMPLES; ++i) {
         std::int32_t value = 0;
-        QueryOid(adapter, OID_VENDOR_ANTENNA_RSSI, &value, sizeof value);
+        QueryOid(adapter, SampleQueryOf(Procedure::ByAntennaOid).oid, &value, sizeof value);
         SamplesChain0[i] = value;
         sum += value;
         Sleep(SampleInterval);
@@ -76,7 +81,8 @@ std::int32_t MeasureBothChains(HANDLE adapter, std::uint16_t antenna)
     SampleCount = 0;
     for (int i = 0; i < RSSI_SAMPLES; ++i) {
         std::memset(&RxStatsA, 0, sizeof RxStatsA);
-        const DWORD bytesReturned = QueryOid(adapter, OID_VENDOR_RX_STATS, &RxStatsA, sizeof RxStatsA);
+        const DWORD bytesReturned =
+            QueryOid(adapter, SampleQueryOf(Procedure::BothChains).oid, &RxStatsA, sizeof RxStatsA);
         Trace("dwBytesReturn = %d", static_cast<int>(bytesReturned));
         Trace("dwRxLastFrameRssi00 = %d", RxStatsA.dwRxLastFrameRssi00);
         Trace("dwRxLastFrameRssi01 = %d", RxStatsA.dwRxLastFrameRssi01);
@@ -97,7 +103,7 @@ std::int32_t MeasureChain0AfterSelection(HANDLE adapter, std::uint16_t antenna)
     SampleCount = 0;
     for (int i = 0; i < RSSI_SAMPLES; ++i) {
         std::memset(&RxStatsB, 0, sizeof RxStatsB);
-        QueryOid(adapter, OID_VENDOR_RX_STATS, &RxStatsB, sizeof RxStatsB);
+        QueryOid(adapter, SampleQueryOf(Procedure::Chain0AfterSelection).oid, &RxStatsB, sizeof RxStatsB);
         SamplesChain0[SampleCount] = Saturate(std::int64_t{RxStatsB.dwRxLastFrameRssi00} + RSSI_OFFSET);
         ++SampleCount;
         Sleep(SampleInterval);

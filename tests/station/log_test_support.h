@@ -197,6 +197,8 @@ inline std::string EveryFieldFault(const json &record, const std::string &uuid)
     expect("max_imbalance_db", 10);
     expect("verdict", "pass");
     expect("reasons", json::array());
+    expect("plausible_min_dbm", -100);
+    expect("plausible_max_dbm", -10);
     const std::string iso = "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z$";
     for (const char *time : {"start_utc", "end_utc"}) {
         if (!record.contains(time) || !record[time].is_string() || record[time].get<std::string>().size() != 24)
@@ -207,7 +209,8 @@ inline std::string EveryFieldFault(const json &record, const std::string &uuid)
     if (!record.contains("utc_offset_min") || !record["utc_offset_min"].is_number_integer())
         fault += "utc_offset_min: not an integer; ";
     // Limits this check did not have are there, as null.
-    for (const char *limit : {"max_dbm", "plausible_min_dbm", "plausible_max_dbm", "limits_file", "limits_sha256"})
+    for (const char *limit : {"max_dbm", "limits_file", "limits_sha256", "antenna0_min_dbm", "antenna0_max_dbm",
+                              "antenna1_min_dbm", "antenna1_max_dbm"})
         if (!record.contains(limit))
             fault += std::string("missing ") + limit + "; ";
     return fault;

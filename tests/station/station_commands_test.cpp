@@ -16,6 +16,10 @@ using nlohmann::json;
 
 const std::string Atheros002A =
     "PCI#VEN_168C&DEV_002A&SUBSYS_3A6F1A3B&REV_01#4&2b8e0c1f&0&00E1#{ad498944-762f-11d0-8dcb-00c04fc3358c}";
+const std::string Atheros001C =
+    "PCI#VEN_168C&DEV_001C&SUBSYS_204117AA&REV_01#4&2b8e0c1f&0&00E1#{ad498944-762f-11d0-8dcb-00c04fc3358c}";
+const std::string Atheros002B =
+    "PCI#VEN_168C&DEV_002B&SUBSYS_E01F144F&REV_01#4&2b8e0c1f&0&00E1#{ad498944-762f-11d0-8dcb-00c04fc3358c}";
 const std::string LaptopInterface =
     R"({"guid":"6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f","description":"Atheros AR9280 Wireless Network Adapter","state":"disconnected"})";
 const std::string ChosenDevice =
@@ -26,6 +30,22 @@ const std::string ConnectedOnSecondCheck = "check for connection...Disconnected\
                                            "Iscconect AP return value: 1\n"
                                            "check for connection...Connected\n"
                                            "Iscconect AP return value: 0\n";
+// The limits part of a check object: the minimum and, where given, the imbalance, the default
+// plausible window, no limits file.
+std::string CheckLimits(const std::string &min, const std::string &maxImbalance)
+{
+    return R"("min_dbm":)" + min + R"(,"max_dbm":null,"max_imbalance_db":)" + maxImbalance +
+           R"(,"plausible_min_dbm":-100,"plausible_max_dbm":-10,"limits_file":null)";
+}
+
+std::string CheckAntenna(int antenna, int dbm, const std::string &min, const std::string &max = "null")
+{
+    return R"({"antenna":)" + std::to_string(antenna) + R"(,"rssi_dbm":)" + std::to_string(dbm) + R"(,"min_dbm":)" +
+           min + R"(,"max_dbm":)" + max + "}";
+}
+
+const std::string EveryQueryFailed = " dBm is the value the library gives when every driver query fails";
+
 std::string Repeated(const std::string &text, int times)
 {
     std::string all;
@@ -74,23 +94,114 @@ TEST(StationJson, EachCommandOnTheExampleMachines)
         {"rssi, adapter listed that does not open", Example("adapter-does-not-open"), {"rssi", "--antenna", "0"}, 2,
          {R"({"command":"rssi","antenna":0,"adapter_found":false,"rssi_dbm":null})"}, ""},
         {"check passes", Example("default-laptop"), {"check", "--min", "-70", "--max-imbalance", "10"}, 0,
-         {R"({"command":"check","adapter_found":true,"pass":true,"min_dbm":-70,"max_imbalance_db":10,
-              "antennas":[{"antenna":0,"rssi_dbm":-57},{"antenna":1,"rssi_dbm":-64}],"imbalance_db":7,
-              "reasons":[]})"}, ""},
+         {R"({"command":"check","verdict":"pass","adapter_found":true,"pass":true,)" + CheckLimits("-70", "10") +
+          R"(,"antennas":[)" + CheckAntenna(0, -57, "-70") + "," + CheckAntenna(1, -64, "-70") +
+          R"(],"imbalance_db":7,"reasons":[]})"}, ""},
         {"check, cable off", Example("antenna-cable-off"), {"check", "--min", "-70", "--max-imbalance", "10"}, 1,
-         {R"({"command":"check","adapter_found":true,"pass":false,"min_dbm":-70,"max_imbalance_db":10,
-              "antennas":[{"antenna":0,"rssi_dbm":-57},{"antenna":1,"rssi_dbm":-92}],"imbalance_db":35,
+         {R"({"command":"check","verdict":"fail","adapter_found":true,"pass":false,)" + CheckLimits("-70", "10") +
+          R"(,"antennas":[)" + CheckAntenna(0, -57, "-70") + "," + CheckAntenna(1, -92, "-70") + R"(],"imbalance_db":35,
               "reasons":[{"code":"below_min","antenna":1,"by_db":22,"text":"antenna 1: -92 dBm is 22 dB below -70 dBm"},
                          {"code":"imbalance","imbalance_db":35,"text":"antennas differ by 35 dB, over 10 dB"}]})"},
          ""},
         {"check without an imbalance limit", Example("antenna-cable-off"), {"check", "--min=-95"}, 0,
-         {R"({"command":"check","adapter_found":true,"pass":true,"min_dbm":-95,"max_imbalance_db":null,
-              "antennas":[{"antenna":0,"rssi_dbm":-57},{"antenna":1,"rssi_dbm":-92}],"imbalance_db":35,
-              "reasons":[]})"}, ""},
-        {"check, no adapter", Example("no-adapter"), {"check", "--min", "-70"}, 2,
-         {R"({"command":"check","adapter_found":false,"pass":false,"min_dbm":-70,"max_imbalance_db":null,
-              "antennas":[],"imbalance_db":null,"reasons":[{"code":"no_adapter","text":"no supported adapter"}]})"},
+         {R"({"command":"check","verdict":"pass","adapter_found":true,"pass":true,)" + CheckLimits("-95", "null") +
+          R"(,"antennas":[)" + CheckAntenna(0, -57, "-95") + "," + CheckAntenna(1, -92, "-95") +
+          R"(],"imbalance_db":35,"reasons":[]})"}, ""},
+        {"check above the maximum", Example("laptop-001c"), {"check", "--min", "-70", "--max", "-55"}, 1,
+         {R"({"command":"check","verdict":"fail","adapter_found":true,"pass":false,"min_dbm":-70,"max_dbm":-55,
+              "max_imbalance_db":null,"plausible_min_dbm":-100,"plausible_max_dbm":-10,"limits_file":null,
+              "antennas":[)" + CheckAntenna(0, -53, "-70", "-55") + "," + CheckAntenna(1, -58, "-70", "-55") +
+          R"(],"imbalance_db":5,
+              "reasons":[{"code":"above_max","antenna":0,"by_db":2,"text":"antenna 0: -53 dBm is 2 dB above -55 dBm"}]})"},
          ""},
+        {"check, no adapter", Example("no-adapter"), {"check", "--min", "-70"}, 2,
+         {R"({"command":"check","verdict":"no_adapter","adapter_found":false,"pass":false,)" +
+          CheckLimits("-70", "null") +
+          R"(,"antennas":[],"imbalance_db":null,"reasons":[{"code":"no_adapter","text":"no supported adapter"}]})"},
+         ""},
+        // INVALID on each device: a driver that answers nothing, one that fails its answers yet writes
+        // them, one that refuses the antenna selection.
+        {"check, 0x001C, every query fails", Example("driver-queries-fail"), {"check", "--min", "-70"}, 3,
+         {R"({"command":"check","verdict":"invalid","adapter_found":true,"pass":false,)" + CheckLimits("-70", "null") +
+          R"(,"antennas":[)" + CheckAntenna(0, -6, "-70") + "," + CheckAntenna(1, -6, "-70") + R"(],"imbalance_db":0,
+              "reasons":[{"code":"signal_query_failed","oid":"0xFF210004",
+                          "text":"the driver fails the signal query (OID 0xFF210004): the library would give -6 dBm"},
+                         {"code":"every_query_failed","antenna":0,"text":"antenna 0: -6)" + EveryQueryFailed + R"("},
+                         {"code":"every_query_failed","antenna":1,"text":"antenna 1: -6)" + EveryQueryFailed + R"("}]})"},
+         ""},
+        {"check, 0x002A, the answers fail but leave their records", Example("driver-fails-but-writes"),
+         {"check", "--min", "-70", "--max-imbalance", "10"}, 3,
+         {R"({"command":"check","verdict":"invalid","adapter_found":true,"pass":false,)" + CheckLimits("-70", "10") +
+          R"(,"antennas":[)" + CheckAntenna(0, -57, "-70") + "," + CheckAntenna(1, -64, "-70") + R"(],"imbalance_db":7,
+              "reasons":[{"code":"signal_query_failed","oid":"0xFF100018",
+                          "text":"the driver fails the signal query (OID 0xFF100018): the library would give -96 dBm"}]})"},
+         ""},
+        {"check, 0x002B, the selection refused", Example("driver-refuses-selection"), {"check", "--min", "-70"}, 3,
+         {R"({"command":"check","verdict":"invalid","adapter_found":true,"pass":false,)" + CheckLimits("-70", "null") +
+          R"(,"antennas":[)" + CheckAntenna(0, -59, "-70") + "," + CheckAntenna(1, -59, "-70") + R"(],"imbalance_db":0,
+              "reasons":[{"code":"selection_refused",
+                          "text":"the driver refuses the antenna selection: both antennas would read the same one"}]})"},
+         ""},
+        {"check, a value outside a window of its own", Example("default-laptop"),
+         {"check", "--min", "-70", "--plausible-max", "-60"}, 3,
+         {R"({"command":"check","verdict":"invalid","adapter_found":true,"pass":false,"min_dbm":-70,"max_dbm":null,
+              "max_imbalance_db":null,"plausible_min_dbm":-100,"plausible_max_dbm":-60,"limits_file":null,
+              "antennas":[)" + CheckAntenna(0, -57, "-70") + "," + CheckAntenna(1, -64, "-70") + R"(],"imbalance_db":7,
+              "reasons":[{"code":"implausible","antenna":0,
+                          "text":"antenna 0: -57 dBm is outside the plausible window -100 to -60 dBm"}]})"},
+         ""},
+        {"check of readings a host measured", Example("default-laptop"), {"check", "--min", "-70", "--readings=-6,-80"},
+         3,
+         {R"({"command":"check","verdict":"invalid","adapter_found":true,"pass":false,)" + CheckLimits("-70", "null") +
+          R"(,"antennas":[)" + CheckAntenna(0, -6, "-70") + "," + CheckAntenna(1, -80, "-70") + R"(],"imbalance_db":74,
+              "reasons":[{"code":"implausible","antenna":0,
+                          "text":"antenna 0: -6 dBm is outside the plausible window -100 to -10 dBm"}]})"},
+         ""},
+        {"check of readings a host found no adapter for", Example("default-laptop"),
+         {"check", "--min", "-70", "--readings", "none,none"}, 2,
+         {R"({"command":"check","verdict":"no_adapter","adapter_found":false,"pass":false,)" +
+          CheckLimits("-70", "null") +
+          R"(,"antennas":[],"imbalance_db":null,"reasons":[{"code":"no_adapter","text":"no supported adapter"}]})"},
+         ""},
+        {"diagnose, default laptop", Example("default-laptop"), {"diagnose"}, 0,
+         {R"({"command":"diagnose","device_list_read":true,"adapter":{"device_id":42,"name":")" + Atheros002A + R"("},
+              "requests":[{"request":"query","oid":"0xFF100018","selection":null,"accepted":true,"bytes":56,
+                           "expected_bytes":56,"values":[38,31]}],
+              "conclusion":{"code":"sound",
+                            "text":"the driver accepts every request of the measurement and answers it in full"}})"},
+         ""},
+        {"diagnose, 0x001C laptop", Example("laptop-001c"), {"diagnose"}, 0,
+         {R"({"command":"diagnose","device_list_read":true,"adapter":{"device_id":28,"name":")" + Atheros001C + R"("},
+              "requests":[{"request":"select_antenna","oid":"0xFF500005","selection":1,"accepted":true},
+                          {"request":"query","oid":"0xFF210004","selection":1,"accepted":true,"bytes":4,
+                           "expected_bytes":4,"values":[-47]},
+                          {"request":"select_antenna","oid":"0xFF500005","selection":2,"accepted":true},
+                          {"request":"query","oid":"0xFF210004","selection":2,"accepted":true,"bytes":4,
+                           "expected_bytes":4,"values":[-52]}],
+              "conclusion":{"code":"sound",
+                            "text":"the driver accepts every request of the measurement and answers it in full"}})"},
+         ""},
+        {"diagnose, the selection refused", Example("driver-refuses-selection"), {"diagnose"}, 3,
+         {R"({"command":"diagnose","device_list_read":true,"adapter":{"device_id":43,"name":")" + Atheros002B + R"("},
+              "requests":[{"request":"select_antenna","oid":"0xFF500005","selection":1,"accepted":false},
+                          {"request":"query","oid":"0xFF100018","selection":1,"accepted":true,"bytes":56,
+                           "expected_bytes":56,"values":[36,20]},
+                          {"request":"select_antenna","oid":"0xFF500005","selection":2,"accepted":false},
+                          {"request":"query","oid":"0xFF100018","selection":2,"accepted":true,"bytes":56,
+                           "expected_bytes":56,"values":[37,20]}],
+              "conclusion":{"code":"selection_refused",
+                            "text":"the driver refuses the antenna selection: both antennas would read the same one"}})"},
+         ""},
+        {"diagnose, the answers fail but leave their records", Example("driver-fails-but-writes"), {"diagnose"}, 3,
+         {R"({"command":"diagnose","device_list_read":true,"adapter":{"device_id":42,"name":")" + Atheros002A + R"("},
+              "requests":[{"request":"query","oid":"0xFF100018","selection":null,"accepted":false,"bytes":0,
+                           "expected_bytes":56,"values":[38,31]}],
+              "conclusion":{"code":"signal_query_failed",
+                            "text":"the driver fails the signal query (OID 0xFF100018): the library would give -96 dBm"}})"},
+         ""},
+        {"diagnose, no adapter", Example("no-adapter"), {"diagnose"}, 2,
+         {R"({"command":"diagnose","device_list_read":true,"adapter":null,"requests":[],
+              "conclusion":{"code":"no_adapter","text":"no supported adapter opens"}})"}, ""},
         {"status, default laptop", Example("default-laptop"), {"status"}, 0,
          {R"({"command":"status","device_list_read":true,"devices":[)" + ChosenDevice + R"(],"adapter":)" +
           ChosenAdapter + R"(,"interfaces":[)" + LaptopInterface + R"(],"wlan_error":null})"}, ""},
@@ -172,6 +283,16 @@ TEST(StationText, ForPeopleOnTheExampleMachines)
          "antenna 0: -57 dBm\nantenna 1: -92 dBm\nFAIL: antenna 1: -92 dBm is 22 dB below -70 dBm\n"
          "FAIL: antennas differ by 35 dB, over 10 dB\n"},
         {"check, no adapter", "no-adapter", {"check", "--min", "-70"}, 2, "FAIL: no supported adapter\n"},
+        {"check, the selection refused", "driver-refuses-selection", {"check", "--min", "-70"}, 3,
+         "antenna 0: -59 dBm\nantenna 1: -59 dBm\n"
+         "INVALID: the driver refuses the antenna selection: both antennas would read the same one\n"},
+        {"diagnose, every query fails", "driver-queries-fail", {"diagnose"}, 3,
+         "adapter: device 0x001C, " + Atheros001C +
+             "\nselect antenna value 1 (OID 0xFF500005): accepted"
+             "\nquery OID 0xFF210004 after selecting value 1: failed, 0 of 4 bytes, value 0"
+             "\nselect antenna value 2 (OID 0xFF500005): accepted"
+             "\nquery OID 0xFF210004 after selecting value 2: failed, 0 of 4 bytes, value 0"
+             "\nconclusion: the driver fails the signal query (OID 0xFF210004): the library would give -6 dBm\n"},
         {"monitor off a terminal", "default-laptop", {"monitor", "--count", "2"}, 0,
          "1 0.90 s  antenna 0: -57 dBm  antenna 1: -64 dBm\n2 1.80 s  antenna 0: -57 dBm  antenna 1: -64 dBm\n"},
         {"connect, the library's lines on standard output", "default-laptop", {"connect", "QUENTAR-TEST"}, 0,
@@ -210,6 +331,99 @@ TEST(StationText, MonitorWritesTimeAndValuesToCsv)
             RunTool({"--json", "--scenario", Example(row.scenario), "monitor", "--count", "2", "--csv", csv});
         EXPECT_EQ(run.status, row.status) << row.scenario << ": " << run.err;
         EXPECT_EQ(ReadWhole(csv), row.csv) << row.scenario;
+    }
+}
+
+// Limits from a file, and options that override them; the result names the file and its SHA-256.
+TEST(StationJson, CheckTakesItsLimitsFromAFile)
+{
+    const std::string plan = WriteScratch(
+        "plan.json", "{\"min_dbm\": -70, \"max_dbm\": -20, \"max_imbalance_db\": 5, \"antenna_1\": {\"min_dbm\": -60}}\n");
+    const std::string planDigest = "78953f5589e0e42114286c298e929bd5145606b1ade1c8cf9a1864c4247a41be";
+    const std::string window = WriteScratch(
+        "window.json", "{\"description\": \"station 3\", \"min_dbm\": -70, \"plausible_max_dbm\": -60}\n");
+    const std::string windowDigest = "f2ff7353c5c5540d8b3cafc22241a38b910a839c1cb78d1260ea1ac7d6ee5fb3";
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string fields; // the fields of the result that the limits decide
+    } rows[] = {
+        {"the file's limits, antenna 1's own minimum", {"--limits", plan}, 1,
+         R"({"verdict":"fail","min_dbm":-70,"max_dbm":-20,"max_imbalance_db":5,"plausible_max_dbm":-10,
+             "limits_file":{"path":")" + plan + R"(","sha256":")" + planDigest + R"("},
+             "antennas":[)" + CheckAntenna(0, -57, "-70", "-20") + "," + CheckAntenna(1, -64, "-60", "-20") + R"(],
+             "reasons":["below_min","imbalance"]})"},
+        {"the options over the file's", {"--limits", plan, "--min", "-80", "--max-imbalance", "7"}, 0,
+         R"({"verdict":"pass","min_dbm":-80,"max_dbm":-20,"max_imbalance_db":7,"plausible_max_dbm":-10,
+             "limits_file":{"path":")" + plan + R"(","sha256":")" + planDigest + R"("},
+             "antennas":[)" + CheckAntenna(0, -57, "-80", "-20") + "," + CheckAntenna(1, -64, "-80", "-20") + R"(],
+             "reasons":[]})"},
+        {"the file's plausible window", {"--limits", window}, 3,
+         R"({"verdict":"invalid","min_dbm":-70,"max_dbm":null,"max_imbalance_db":null,"plausible_max_dbm":-60,
+             "limits_file":{"path":")" + window + R"(","sha256":")" + windowDigest + R"("},
+             "antennas":[)" + CheckAntenna(0, -57, "-70") + "," + CheckAntenna(1, -64, "-70") + R"(],
+             "reasons":["implausible"]})"},
+        {"the window given again", {"--limits", window, "--plausible-max", "-10"}, 0,
+         R"({"verdict":"pass","min_dbm":-70,"max_dbm":null,"max_imbalance_db":null,"plausible_max_dbm":-10,
+             "limits_file":{"path":")" + window + R"(","sha256":")" + windowDigest + R"("},
+             "antennas":[)" + CheckAntenna(0, -57, "-70") + "," + CheckAntenna(1, -64, "-70") + R"(],
+             "reasons":[]})"},
+    };
+    for (const auto &row : rows) {
+        std::vector<std::string> arguments{"--json", "check"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, row.status) << row.name << ": " << run.err;
+        json result = json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(result.is_object()) << row.name << ": " << run.out;
+        json codes = json::array();
+        for (const json &reason : result["reasons"])
+            codes.push_back(reason["code"]);
+        result["reasons"] = codes;
+        const json expected = json::parse(row.fields);
+        for (const auto &field : expected.items())
+            EXPECT_EQ(result[field.key()], field.value()) << row.name << ": " << field.key();
+    }
+}
+
+// The cases the Python package runs too, both ways: the program is the one that judges.
+TEST(StationJson, TheSharedCheckCases)
+{
+    const json table = json::parse(ReadWhole(QUENTAR_CHECK_CASES));
+    // The option of each limit of a case.
+    const std::pair<const char *, const char *> options[] = {{"min", "--min"},
+                                                             {"max", "--max"},
+                                                             {"max_imbalance", "--max-imbalance"},
+                                                             {"plausible_min", "--plausible-min"},
+                                                             {"plausible_max", "--plausible-max"}};
+    ASSERT_FALSE(table["cases"].empty());
+    for (const json &row : table["cases"]) {
+        const std::string name = row["name"];
+        std::vector<std::string> arguments{"--json", "--scenario", Example(row["scenario"]), "check"};
+        for (const auto &[key, option] : options) {
+            if (row["limits"].contains(key))
+                arguments.insert(arguments.end(), {option, row["limits"][key].dump()});
+        }
+        for (const auto &limit : row["limits"].items()) {
+            EXPECT_TRUE(std::any_of(std::begin(options), std::end(options),
+                                    [&](const auto &known) { return limit.key() == known.first; }))
+                << name << ": a limit without an option: " << limit.key();
+        }
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, row["status"]) << name << ": " << run.err;
+        if (row["status"] == 64) {
+            EXPECT_EQ(run.out, "") << name;
+            continue;
+        }
+        const json result = json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(result.is_object()) << name << ": " << run.out;
+        EXPECT_EQ(result["verdict"], row["verdict"]) << name;
+        EXPECT_EQ(result["pass"], row["verdict"] == "pass") << name;
+        json codes = json::array();
+        for (const json &reason : result["reasons"])
+            codes.push_back(reason["code"]);
+        EXPECT_EQ(codes, row["reasons"]) << name;
     }
 }
 

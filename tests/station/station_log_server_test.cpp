@@ -67,7 +67,7 @@ TEST(StationLogServer, ACheckLeavesOneRecordWithEveryField)
                    "SELECT count(*) OVER (), serial, part, station, line, operator, fixture, cable, purpose, "
                    "antenna0_dbm, antenna1_dbm, verdict FROM check_record WHERE uuid = '" + uuid + "'"),
               "1|SN-0001|PN-77|ST-3|L2|Ada|FX-9|CB-12|golden|-57|-64|pass\n");
-    EXPECT_EQ(Psql(SharedPort(), "every_field", "SELECT version FROM quentar_schema"), "1\n");
+    EXPECT_EQ(Psql(SharedPort(), "every_field", "SELECT max(version) FROM quentar_schema"), "2\n");
 }
 
 TEST(StationLogServer, ValuesComeBackExactly)
@@ -165,7 +165,7 @@ TEST(StationLogServer, TargetsThatCannotWorkAreRefusedWithOneLine)
          "port is not a number"},
         {"an unknown role", Uri(port, "quentar_test", "nobody"), outbox, 69, "role \"nobody\" does not exist"},
         {"no such database", Uri(port, "no_such_database"), outbox, 69, "does not exist"},
-        {"a newer schema", Uri(port, "newer_schema"), outbox, 69, "schema version 99 is newer than this program's 1"},
+        {"a newer schema", Uri(port, "newer_schema"), outbox, 69, "schema version 99 is newer than this program's 2"},
         {"unreachable, the outbox unwritable", "postgresql://postgres@127.0.0.1:1/x", Scratch() + "/missing/outbox.db",
          73, "outbox"},
     };

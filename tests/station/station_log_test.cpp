@@ -40,7 +40,7 @@ TEST(StationLogFile, ACheckLeavesOneRecordWithEveryField)
                            "antenna0_dbm, antenna1_dbm, verdict FROM check_record WHERE uuid = '" + uuid + "'"),
               "1|SN-0001|PN-77|ST-3|L2|Ada|FX-9|CB-12|golden|-57|-64|pass\n");
     EXPECT_EQ(Sqlite(file, "PRAGMA journal_mode"), "wal\n");
-    EXPECT_EQ(Sqlite(file, "SELECT version FROM quentar_schema"), "1\n");
+    EXPECT_EQ(Sqlite(file, "SELECT max(version) FROM quentar_schema"), "2\n");
 }
 
 TEST(StationLogFile, TheRecordIsNamedWhereTheVerdictIsShown)
@@ -52,6 +52,33 @@ TEST(StationLogFile, TheRecordIsNamedWhereTheVerdictIsShown)
     EXPECT_EQ(check.out, "antenna 0: -57 dBm\nantenna 1: -64 dBm\nFAIL: antenna 1: -64 dBm is 4 dB below -60 dBm\n"
                          "record " + uuid.substr(0, uuid.size() - 1) + ": kept in the log\n");
     EXPECT_EQ(Sqlite(file, "SELECT verdict, reasons FROM check_record"), "fail|below_min\n");
+}
+
+TEST(StationLogFile, TheLimitsFileAndAnUntrustedVerdictAreKept)
+{
+    const std::string file = Fresh("limits.db");
+    const std::string limits = QUENTAR_EXAMPLES "/../limits/antenna-check.json";
+    const Outcome check = Quentar({"--json", "check", "--limits", limits, "--serial", "SN-L", "--log", file});
+    ASSERT_EQ(check.status, 0) << check.err;
+    const json judged = Lines(check.out).at(0);
+    const json kept = Lines(Quentar({"--json", "log", "show", "--log", file}).out).at(0);
+    EXPECT_EQ(kept["limits_file"], judged["limits_file"]["path"]);
+    EXPECT_EQ(kept["limits_sha256"], judged["limits_file"]["sha256"]);
+    EXPECT_EQ(kept["limits_sha256"].get<std::string>().size(), 64u);
+    EXPECT_EQ((std::vector<json>{kept["min_dbm"], kept["max_dbm"], kept["max_imbalance_db"], kept["antenna0_min_dbm"],
+                                 kept["antenna1_min_dbm"], kept["antenna1_max_dbm"]}),
+              (std::vector<json>{-70, -25, 10, nullptr, -75, nullptr}));
+
+    const Outcome refused = Quentar({"--json", "--scenario", QUENTAR_EXAMPLES "/driver-refuses-selection.json", "check",
+                                     "--min", "-70", "--serial", "SN-I", "--log", file});
+    EXPECT_EQ(refused.status, 3) << refused.err;
+    const json invalid = Lines(Quentar({"--json", "log", "show", "--log", file, "--serial", "SN-I"}).out).at(0);
+    EXPECT_EQ(invalid["verdict"], "invalid");
+    const json printed = Lines(refused.out).at(0);
+    std::vector<std::string> codes;
+    for (const json &reason : printed["reasons"])
+        codes.push_back(reason["code"]);
+    EXPECT_EQ(invalid["reasons"], json(codes));
 }
 
 TEST(StationLogFile, ValuesComeBackExactly)
@@ -116,7 +143,7 @@ TEST(StationLogFile, BadFilesAreRefusedAndLeftAsTheyAre)
         {"a folder", folder, "is a folder"},
         {"in no folder", Scratch() + "/missing/station.db", "cannot open"},
         {"not SQLite", text, "not a station log"},
-        {"a newer schema", newer, "schema version 99 is newer than this program's 1"},
+        {"a newer schema", newer, "schema version 99 is newer than this program's 2"},
         {"another program's database", other, "holds no station log"},
     };
     for (const auto &row : rows) {
@@ -188,7 +215,7 @@ TEST(StationLogFile, ShowFiltersAndExports)
     EXPECT_EQ(csv.status, 0);
     EXPECT_EQ(LineCount(csv.out), 2u) << csv.out;
     EXPECT_EQ(csv.out.rfind("uuid,serial,part,station,", 0), 0u) << csv.out;
-    EXPECT_NE(csv.out.find(",fail,below_min\r\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",fail,below_min,,,,\r\n"), std::string::npos) << csv.out;
 }
 
 TEST(StationLogFile, EightProcessesAtOnceLoseNothingAndDoubleNothing)

@@ -133,7 +133,11 @@ TEST(StationTerminal, ProgressLineAndChartOnlyOnATerminal)
         {"rssi in JSON mode", {"--json", "rssi", "--antenna", "0"}, true, true,
          "{\"command\":\"rssi\",\"antenna\":0,\"adapter_found\":true,\"rssi_dbm\":-57}\n", ""},
         {"check", {"check", "--min", "-70"}, false, true, LaptopAntennas + "PASS\n",
-         Progress("measuring antenna 0") + Progress("measuring antenna 1")},
+         Progress("asking the adapter's driver") + Progress("measuring antenna 0") + Progress("measuring antenna 1")},
+        {"diagnose", {"diagnose"}, false, true,
+         "adapter: device 0x002A, " + Atheros002A + "\nquery OID 0xFF100018: accepted, 56 of 56 bytes, chains 38 and 31"
+         "\nconclusion: the driver accepts every request of the measurement and answers it in full\n",
+         Progress("asking the adapter's driver")},
         {"status", {"status"}, false, true, LaptopStatus, Progress("looking for adapters and interfaces")},
         {"connect, its lines in a file", {"connect", "QUENTAR-TEST"}, false, true,
          LibraryConnectLines + "connected to QUENTAR-TEST\n", Progress("connecting to QUENTAR-TEST")},

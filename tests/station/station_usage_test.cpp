@@ -23,6 +23,12 @@ TEST(StationUsage, BadUsageIsRefusedWithTheReasonAndTheUsage)
         {{"check"}, "--min is required"},
         {{"check", "--min", "loud"}, "--min"},
         {{"check", "--min", "-70", "--max-imbalance", "-3"}, "--max-imbalance"},
+        {{"check", "--min", "-70", "--max-imbalance", "2000"}, "--max-imbalance"},
+        {{"check", "--min", "-70", "--max", "-80"}, "antenna 0: the minimum -70 dBm is above the maximum -80 dBm"},
+        {{"check", "--min", "-70", "--plausible-min", "-5"}, "the plausible window -5 to -10 dBm is empty"},
+        {{"check", "--min", "-70", "--readings", "-50"}, "--readings"},
+        {{"check", "--min", "-70", "--readings", "-50,loud"}, "expected a level in dBm or none, got loud"},
+        {{"check", "--limits", "/nonexistent/limits.json"}, "check: /nonexistent/limits.json: no such file"},
         {{"rssi", "--antenna", "2"}, "--antenna"},
         {{"rssi", "extra"}, "extra"},
         {{"monitor", "--count", "0"}, "--count"},
@@ -135,6 +141,46 @@ TEST(StationUsage, MalformedScenarioFilesNameFilePlaceAndReason)
         EXPECT_EQ(run.out, "") << row.path;
         EXPECT_EQ(run.err, row.err) << row.path;
     }
+}
+
+// A limits file that cannot judge is refused before anything runs, with the file, the place and the reason.
+TEST(StationUsage, MalformedLimitsFilesNameFilePlaceAndReason)
+{
+    const struct {
+        const char *file;
+        std::string text;
+        std::string message; // after "quentar: check: " and the file's path
+    } rows[] = {
+        {"limits-syntax.json", "{\"min_dbm\": -70,\n}\n",
+         ":2:1: syntax error while parsing object key - unexpected '}'; expected string literal"},
+        {"limits-overflow.json", "{\"min_dbm\": 1e309}", ": (the whole file): number overflow parsing '1e309'"},
+        {"limits-array.json", "[]", ": (the whole file): expected an object"},
+        {"limits-key.json", R"({"min_dbm": -70, "max_imbalance": 10})", ": /max_imbalance: unknown key \"max_imbalance\""},
+        {"limits-twice.json", R"({"min_dbm": -70, "antenna_0": {"max_dbm": -20, "max_dbm": -30}})",
+         ": /antenna_0/max_dbm: the key \"max_dbm\" is given twice"},
+        {"limits-type.json", R"({"min_dbm": "-70"})",
+         ": /min_dbm: expected an integer from -2147483648 to 2147483647"},
+        {"limits-fraction.json", R"({"min_dbm": -70.5})",
+         ": /min_dbm: expected an integer from -2147483648 to 2147483647"},
+        {"limits-imbalance.json", R"({"min_dbm": -70, "max_imbalance_db": 2000})",
+         ": /max_imbalance_db: 2000 is out of range: expected an integer from 0 to 1000"},
+        {"limits-antenna.json", R"({"min_dbm": -70, "antenna_2": {}})", ": /antenna_2: unknown key \"antenna_2\""},
+        {"limits-antenna-key.json", R"({"antenna_1": {"min": -70}})", ": /antenna_1/min: unknown key \"min\""},
+    };
+    for (const auto &row : rows) {
+        const std::string path = WriteScratch(row.file, row.text);
+        const ToolRun run = RunTool({"--json", "check", "--limits", path});
+        EXPECT_EQ(run.status, 64) << row.file;
+        EXPECT_EQ(run.out, "") << row.file << ": nothing may run";
+        EXPECT_EQ(FirstLine(run.err), "quentar: check: " + path + row.message) << row.file;
+    }
+    const std::string noMinimum = WriteScratch("limits-no-min.json", R"({"antenna_0": {"min_dbm": -70}})");
+    const ToolRun run = RunTool({"check", "--limits", noMinimum});
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(FirstLine(run.err),
+              "quentar: check: --min is required (or min_dbm in a --limits file): antenna 1 has no minimum level");
+    const ToolRun folder = RunTool({"check", "--limits", ScratchFolder()});
+    EXPECT_EQ(FirstLine(folder.err), "quentar: check: " + ScratchFolder() + ": not a regular file");
 }
 
 TEST(StationUsage, TheMachineComesFromTheOptionThenTheEnvironmentThenTheDefault)

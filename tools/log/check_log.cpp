@@ -7,11 +7,12 @@
 #include "status.h"
 #include "station_facts.h"
 
+#include "exit_status.h"
+
 namespace station::log {
 
 namespace {
 
-constexpr int ExitUsage = 64;
 
 int Refused(const Status &status)
 {
@@ -77,13 +78,17 @@ int CheckLog::Begin(const RecordOptions &options, const Library &library)
     return 0;
 }
 
-int CheckLog::Finish(const Reading &antenna0, const Reading &antenna1, const Verdict &verdict, const Limits &limits)
+int CheckLog::Finish(const Reading &antenna0, const Reading &antenna1, const Verdict &verdict, const Limits &limits,
+                     const std::optional<LimitsFile> &file)
 {
     if (!logbook_.Active())
         return 0;
     record_.endUtc = NowUtc();
-    if (verdict.adapterFound) {
-        const StatusReport adapter = SurveyAdapter();
+    const auto number = [](const std::optional<std::int32_t> &value) {
+        return value ? std::optional<std::int64_t>(*value) : std::nullopt;
+    };
+    if (verdict.outcome != Outcome::NoAdapter) {
+        const StatusReport adapter = SurveyAdapters();
         if (adapter.chosen) {
             record_.adapterDeviceId = adapter.devices[*adapter.chosen].deviceId;
             record_.adapterName = adapter.devices[*adapter.chosen].name;
@@ -92,14 +97,20 @@ int CheckLog::Finish(const Reading &antenna0, const Reading &antenna1, const Ver
         record_.antenna1Dbm = antenna1.dbm;
     }
     record_.imbalanceDb = verdict.imbalanceDb;
-    record_.minDbm = limits.minDbm;
-    record_.maxDbm = limits.maxDbm;
+    record_.minDbm = number(limits.minDbm);
+    record_.maxDbm = number(limits.maxDbm);
+    record_.antenna0MinDbm = number(limits.antennas[0].minDbm);
+    record_.antenna0MaxDbm = number(limits.antennas[0].maxDbm);
+    record_.antenna1MinDbm = number(limits.antennas[1].minDbm);
+    record_.antenna1MaxDbm = number(limits.antennas[1].maxDbm);
     record_.maxImbalanceDb = limits.maxImbalanceDb;
     record_.plausibleMinDbm = limits.plausibleMinDbm;
     record_.plausibleMaxDbm = limits.plausibleMaxDbm;
-    record_.limitsFile = limits.file;
-    record_.limitsSha256 = limits.fileSha256;
-    record_.verdict = !verdict.adapterFound ? "no_adapter" : verdict.pass ? "pass" : "fail";
+    if (file) {
+        record_.limitsFile = file->path;
+        record_.limitsSha256 = file->sha256;
+    }
+    record_.verdict = OutcomeName(verdict.outcome);
     std::vector<std::string> codes;
     for (const Reason &reason : verdict.reasons)
         codes.push_back(reason.code);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host.h"
+#include "limits_file.h"
 #include "logbook.h"
 #include "measure.h"
 #include "record.h"
@@ -31,12 +32,6 @@ struct RecordOptions {
 
 void AddRecordOptions(CLI::App &check, RecordOptions *options);
 
-// The limits that judged the check, as the record keeps them.
-struct Limits {
-    std::optional<std::int64_t> minDbm, maxDbm, maxImbalanceDb, plausibleMinDbm, plausibleMaxDbm;
-    std::string file, fileSha256;
-};
-
 class CheckLog {
 public:
     // Before measuring: refuses bad field values (64) and a store that cannot be used (66, 69, 73),
@@ -44,7 +39,8 @@ public:
     int Begin(const RecordOptions &options, const Library &library);
     // After judging: the record committed (or queued). 0, or the exit status after one line on
     // standard error; then the verdict must not be shown.
-    int Finish(const Reading &antenna0, const Reading &antenna1, const Verdict &verdict, const Limits &limits);
+    int Finish(const Reading &antenna0, const Reading &antenna1, const Verdict &verdict, const Limits &limits,
+               const std::optional<LimitsFile> &file);
 
     bool Logged() const { return kept_ != Kept::Nowhere; }
     // {"uuid": ..., "kept": "file"|"server"|"outbox"}

@@ -12,14 +12,14 @@
 #include "postgresql_store.h"
 #include "sqlite_store.h"
 
+#include "exit_status.h"
+
 namespace station::log {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int ExitSuccess = 0;
-constexpr int ExitUsage = 64;
 
 int Refused(const char *command, const Status &status)
 {

@@ -43,6 +43,10 @@ const Migration Migrations[] = {
         ");\n"
         "CREATE INDEX check_record_unit ON check_record (serial, station);\n"
         "CREATE INDEX check_record_start ON check_record (start_utc)"},
+    {2, "ALTER TABLE check_record ADD COLUMN antenna0_min_dbm BIGINT;\n"
+        "ALTER TABLE check_record ADD COLUMN antenna0_max_dbm BIGINT;\n"
+        "ALTER TABLE check_record ADD COLUMN antenna1_min_dbm BIGINT;\n"
+        "ALTER TABLE check_record ADD COLUMN antenna1_max_dbm BIGINT"},
 };
 const std::size_t MigrationCount = sizeof Migrations / sizeof Migrations[0];
 

@@ -9,11 +9,12 @@
 #include "platform/unique_any.h"
 #include "station_facts.h"
 
+#include "exit_status.h"
+
 namespace station::log {
 
 namespace {
 
-constexpr int ExitUnavailable = 69;
 // Seconds libpq waits for a server before the record goes to the outbox instead.
 constexpr char ConnectTimeoutS[] = "5";
 // Serialises migrations of one database by all stations at once. A lock of the session, taken before

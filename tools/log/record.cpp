@@ -82,6 +82,10 @@ const Column RecordColumns[] = {
     Text("limits_sha256", &Record::limitsSha256),
     Text("verdict", &Record::verdict, true),
     Text("reasons", &Record::reasons),
+    Integer("antenna0_min_dbm", &Record::antenna0MinDbm),
+    Integer("antenna0_max_dbm", &Record::antenna0MaxDbm),
+    Integer("antenna1_min_dbm", &Record::antenna1MinDbm),
+    Integer("antenna1_max_dbm", &Record::antenna1MaxDbm),
 };
 const std::size_t RecordColumnCount = sizeof RecordColumns / sizeof RecordColumns[0];
 

@@ -41,6 +41,8 @@ struct Record {
     std::string limitsSha256;
     std::string verdict; // pass, fail, invalid, no_adapter
     std::string reasons; // the reason codes, comma-separated in the verdict's order: "below_min,imbalance"
+    // An antenna's own limits, where they differ from min_dbm and max_dbm (a limits file gives them).
+    std::optional<std::int64_t> antenna0MinDbm, antenna0MaxDbm, antenna1MinDbm, antenna1MaxDbm;
 
 };
 

@@ -8,13 +8,13 @@
 #include "platform/unique_any.h"
 #include "station_facts.h"
 
+#include "exit_status.h"
+
 namespace station::log {
 
 namespace {
 
 constexpr int BusyTimeoutMs = 10000;
-constexpr int ExitNoInput = 66;
-constexpr int ExitCantCreate = 73;
 
 struct DatabaseTraits {
     using type = sqlite3 *;

@@ -27,6 +27,10 @@ constexpr char Program[] = "quentar.exe";
 constexpr char ScenarioFile[] = "station-scenario.json";
 constexpr char OutputFile[] = "station-stdout.txt";
 constexpr char ErrorFile[] = "station-stderr.txt";
+constexpr char LimitsFile[] = "station-limits.json";
+// The limits file and its SHA-256, as sha256sum gives it: the system's own digest is the one named.
+constexpr char LimitsText[] = "{\"min_dbm\": -70, \"max_dbm\": -55}\n";
+constexpr char LimitsDigest[] = "efb6e4444307d722f2c72e0628f9c5c8160107bedda21ef8f8a11f129d45e798";
 constexpr DWORD ChildTimeoutMs = 60000;
 constexpr std::uint32_t OidRssi = 0x0D010206;
 constexpr std::uint32_t OidAntennaRssi = 0xFF210004;
@@ -93,6 +97,20 @@ AdapterSpec AntennaAdapter(std::int32_t antenna0, std::int32_t antenna1)
                        {{OidAntennaRssi, 1, {ValueAnswer(antenna0)}}, {OidAntennaRssi, 2, {ValueAnswer(antenna1)}}}};
 }
 
+// A driver whose every query fails.
+AdapterSpec FailingAdapter(std::uint16_t deviceId)
+{
+    return AdapterSpec{deviceId, sim::PciDeviceName(deviceId), false,
+                       {{OidRssi, 0, {FailedAnswer()}}, {OidRxStats, 0, {FailedAnswer()}}}};
+}
+
+// A 0x002B driver that refuses every set, the antenna selection among them.
+AdapterSpec RefusingAdapter()
+{
+    return AdapterSpec{0x002B, sim::PciDeviceName(0x002B), true,
+                       {{OidRssi, 0, {ValueAnswer(-58)}}, {OidRxStats, 0, {RxStatsAnswer(40, 30)}}}};
+}
+
 struct Row {
     const char *name;
     std::vector<AdapterSpec> adapters;
@@ -102,6 +120,15 @@ struct Row {
     std::vector<std::string> objects; // expected JSON objects, one per line of standard output
     std::string err;                  // expected standard error as written (CR LF)
 };
+
+void WriteFolderFile(const char *name, const char *text)
+{
+    const HANDLE file =
+        CreateFileA((Folder() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+    CloseHandle(file);
+}
 
 void RunRow(const Row &row)
 {
@@ -113,12 +140,8 @@ void RunRow(const Row &row)
         return;
     }
     const std::string scenario = Folder() + ScenarioFile;
-    if (row.scenario != nullptr) {
-        const HANDLE file = CreateFileA(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(file, row.scenario, static_cast<DWORD>(std::strlen(row.scenario)), &written, nullptr);
-        CloseHandle(file);
-    }
+    if (row.scenario != nullptr)
+        WriteFolderFile(ScenarioFile, row.scenario);
     SetEnvironmentVariableA("QUENTAR_SIM_SCENARIO", row.scenario != nullptr ? scenario.c_str() : nullptr);
     const ChildRun run = RunProgram(row.arguments);
     SetEnvironmentVariableA("QUENTAR_SIM_SCENARIO", nullptr);
@@ -215,6 +238,7 @@ void RunLoggedCheck()
 int main()
 {
     const std::string ath002A = sim::PciDeviceName(0x002A);
+    const std::string ath002B = sim::PciDeviceName(0x002B);
     const std::string laptopInterface =
         R"({"guid":"6c2d4f8a-1b3e-4c5d-9e7f-0a1b2c3d4e5f","description":"Atheros AR9280 Wireless Network Adapter",
             "state":"disconnected"})";
@@ -228,15 +252,49 @@ int main()
          {R"({"command":"rssi","antenna":0,"adapter_found":false,"rssi_dbm":null})",
           R"({"command":"rssi","antenna":1,"adapter_found":false,"rssi_dbm":null})"}, ""},
         {"both reasons", {RxStatsAdapter(0x002A, 40, 30)}, nullptr, "--json check --min -60 --max-imbalance 5", 1,
-         {R"({"command":"check","adapter_found":true,"pass":false,"min_dbm":-60,"max_imbalance_db":5,
-              "antennas":[{"antenna":0,"rssi_dbm":-56},{"antenna":1,"rssi_dbm":-66}],"imbalance_db":10,
+         {R"({"command":"check","verdict":"fail","adapter_found":true,"pass":false,"min_dbm":-60,"max_dbm":null,
+              "max_imbalance_db":5,"plausible_min_dbm":-100,"plausible_max_dbm":-10,"limits_file":null,
+              "antennas":[{"antenna":0,"rssi_dbm":-56,"min_dbm":-60,"max_dbm":null},
+                          {"antenna":1,"rssi_dbm":-66,"min_dbm":-60,"max_dbm":null}],"imbalance_db":10,
               "reasons":[{"code":"below_min","antenna":1,"by_db":6,"text":"antenna 1: -66 dBm is 6 dB below -60 dBm"},
                          {"code":"imbalance","imbalance_db":10,"text":"antennas differ by 10 dB, over 5 dB"}]})"},
          ""},
         {"pass", {AntennaAdapter(-45, -60)}, nullptr, "--json check --min -70", 0,
-         {R"({"command":"check","adapter_found":true,"pass":true,"min_dbm":-70,"max_imbalance_db":null,
-              "antennas":[{"antenna":0,"rssi_dbm":-51},{"antenna":1,"rssi_dbm":-66}],"imbalance_db":15,
+         {R"({"command":"check","verdict":"pass","adapter_found":true,"pass":true,"min_dbm":-70,"max_dbm":null,
+              "max_imbalance_db":null,"plausible_min_dbm":-100,"plausible_max_dbm":-10,"limits_file":null,
+              "antennas":[{"antenna":0,"rssi_dbm":-51,"min_dbm":-70,"max_dbm":null},
+                          {"antenna":1,"rssi_dbm":-66,"min_dbm":-70,"max_dbm":null}],"imbalance_db":15,
               "reasons":[]})"}, ""},
+        {"the driver fails every query", {FailingAdapter(0x002A)}, nullptr, "--json check --min -70", 3,
+         {R"({"command":"check","verdict":"invalid","adapter_found":true,"pass":false,"min_dbm":-70,"max_dbm":null,
+              "max_imbalance_db":null,"plausible_min_dbm":-100,"plausible_max_dbm":-10,"limits_file":null,
+              "antennas":[{"antenna":0,"rssi_dbm":-96,"min_dbm":-70,"max_dbm":null},
+                          {"antenna":1,"rssi_dbm":-96,"min_dbm":-70,"max_dbm":null}],"imbalance_db":0,
+              "reasons":[{"code":"signal_query_failed","oid":"0xFF100018",
+                          "text":"the driver fails the signal query (OID 0xFF100018): the library would give -96 dBm"},
+                         {"code":"every_query_failed","antenna":0,
+                          "text":"antenna 0: -96 dBm is the value the library gives when every driver query fails"},
+                         {"code":"every_query_failed","antenna":1,
+                          "text":"antenna 1: -96 dBm is the value the library gives when every driver query fails"}]})"},
+         ""},
+        {"the driver refuses the selection", {RefusingAdapter()}, nullptr, "--json diagnose", 3,
+         {R"({"command":"diagnose","device_list_read":true,"adapter":{"device_id":43,"name":")" + ath002B + R"("},
+              "requests":[{"request":"select_antenna","oid":"0xFF500005","selection":1,"accepted":false},
+                          {"request":"query","oid":"0xFF100018","selection":1,"accepted":true,"bytes":56,
+                           "expected_bytes":56,"values":[40,30]},
+                          {"request":"select_antenna","oid":"0xFF500005","selection":2,"accepted":false},
+                          {"request":"query","oid":"0xFF100018","selection":2,"accepted":true,"bytes":56,
+                           "expected_bytes":56,"values":[40,30]}],
+              "conclusion":{"code":"selection_refused",
+                            "text":"the driver refuses the antenna selection: both antennas would read the same one"}})"},
+         ""},
+        {"a sound driver", {RxStatsAdapter(0x002A, 40, 30)}, nullptr, "--json diagnose", 0,
+         {R"({"command":"diagnose","device_list_read":true,"adapter":{"device_id":42,"name":")" + ath002A + R"("},
+              "requests":[{"request":"query","oid":"0xFF100018","selection":null,"accepted":true,"bytes":56,
+                           "expected_bytes":56,"values":[40,30]}],
+              "conclusion":{"code":"sound",
+                            "text":"the driver accepts every request of the measurement and answers it in full"}})"},
+         ""},
         {"a supported and an unsupported device", {RxStatsAdapter(0x0030, 40, 30), RxStatsAdapter(0x002A, 40, 30)},
          LaptopWlan, "--json status", 0,
          {R"({"command":"status","device_list_read":true,"devices":[{"name":")" + sim::PciDeviceName(0x0030) +
@@ -252,8 +310,19 @@ int main()
                       "check for connection...Connected\nIscconect AP return value: 0\n")},
         {"disconnect", {}, LaptopWlan, "--json disconnect", 0, {R"({"command":"disconnect","returned":1})"}, ""},
     };
+    WriteFolderFile(LimitsFile, LimitsText);
+    const Row limitsRow = {
+        "limits from a file", {AntennaAdapter(-45, -60)}, nullptr, std::string("--json check --limits ") + LimitsFile, 1,
+        {R"({"command":"check","verdict":"fail","adapter_found":true,"pass":false,"min_dbm":-70,"max_dbm":-55,
+             "max_imbalance_db":null,"plausible_min_dbm":-100,"plausible_max_dbm":-10,
+             "limits_file":{"path":")" + std::string(LimitsFile) + R"(","sha256":")" + LimitsDigest + R"("},
+             "antennas":[{"antenna":0,"rssi_dbm":-51,"min_dbm":-70,"max_dbm":-55},
+                         {"antenna":1,"rssi_dbm":-66,"min_dbm":-70,"max_dbm":-55}],"imbalance_db":15,
+             "reasons":[{"code":"above_max","antenna":0,"by_db":4,"text":"antenna 0: -51 dBm is 4 dB above -55 dBm"}]})"},
+        ""};
     for (const Row &row : rows)
         RunRow(row);
+    RunRow(limitsRow);
     const TextRow textRows[] = {
         {"a missing DLL", "--json --dll C:\\nowhere\\QUENTAR.dll rssi", 69, "",
          "quentar: cannot load C:\\nowhere\\QUENTAR.dll"},

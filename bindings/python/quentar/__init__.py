@@ -17,7 +17,8 @@ import sys
 
 from .library import Library, LibraryNotLoadable
 from .program import Program, ProgramError
-from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface, KeptRecord, Measurement, Reason, Record, Status)
+from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
+                      KeptRecord, LimitsFile, Measurement, Reason, Record, Status)
 
 try:
     from importlib.metadata import PackageNotFoundError, version as _version
@@ -48,10 +49,11 @@ def measure(antenna):
     return backend().measure(antenna)
 
 
-def check(min_level, max_imbalance=None, record=None):
-    """Both antennas against ``min_level`` (dBm) and, if given, ``max_imbalance`` (dB): a ``CheckResult``.
-    With a ``Record``, the check is kept in the station log as well."""
-    return backend().check(min_level, max_imbalance, record=record)
+def check(min_level=None, max_imbalance=None, **limits):
+    """Both antennas against ``min_level`` (dBm) and, if given, ``max_imbalance`` (dB) and the other limits
+    of ``Program.check``: a ``CheckResult``, PASS, FAIL, INVALID or no adapter. With ``record=Record(...)``
+    the check is kept in the station log as well."""
+    return backend().check(min_level, max_imbalance, **limits)
 
 
 def connect(name):
@@ -70,5 +72,6 @@ def status():
 
 
 __all__ = ["Adapter", "AntennaLevel", "CheckResult", "ConnectResult", "Device", "DisconnectResult", "Interface",
-           "KeptRecord", "Library", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason", "Record", "Status", "backend",
+           "KeptRecord", "Library", "LimitsFile", "LibraryNotLoadable", "Measurement", "Program", "ProgramError",
+           "Reason", "Record", "Status", "backend",
            "check", "connect", "disconnect", "measure", "status", "use"]

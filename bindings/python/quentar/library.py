@@ -5,7 +5,7 @@ import struct
 import sys
 
 from .program import Program
-from .results import ConnectResult, DisconnectResult, Measurement, evaluate
+from .results import ConnectResult, DisconnectResult, Measurement
 
 # GetAntRSSI leaves its result alone when no adapter is found. A value that survives two calls with
 # different values in place was never written.
@@ -48,8 +48,9 @@ class Library:
     """The library in this process, loaded from ``path`` (by default by its name, from the
     system's search path); ``dll`` takes an already loaded one in its place.
 
-    The library exports no way to ask what it would find, so ``status`` asks the station program:
-    ``program`` (a ``Program``), by default the one that a bundle has beside the library."""
+    The library exports no way to ask what it would find or whether its driver can be trusted, so
+    ``status`` and the verdict of ``check`` come from the station program: ``program`` (a ``Program``),
+    by default the one that a bundle has beside the library."""
 
     def __init__(self, path=None, program=None, dll=None):
         self._dll = dll if dll is not None else load(path)
@@ -67,16 +68,19 @@ class Library:
                 return Measurement(antenna, True, result.value)
         return Measurement(antenna, False, None)
 
-    def check(self, min_level, max_imbalance=None, record=None):
-        """Measures both antennas and judges them against ``min_level`` and ``max_imbalance`` (dB). With a
-        ``Record``, the station program judges what was measured here and keeps it in the station log."""
-        if not _whole(min_level) or max_imbalance is not None and not (_whole(max_imbalance) and max_imbalance >= 0):
-            raise ValueError(f"check({min_level!r}, {max_imbalance!r}): expected whole dBm and dB, a difference not "
-                             "below 0")
-        measured = [self.measure(0), self.measure(1)]
-        if record is not None:
-            return self._program.check(min_level, max_imbalance, record=record, measured=measured)
-        return evaluate(min_level, max_imbalance, measured)
+    def check(self, min_level=None, max_imbalance=None, max_level=None, limits=None, plausible_min=None,
+              plausible_max=None, record=None):
+        """Measures both antennas here and has the station program judge them, as its ``check`` would:
+        the program asks the driver whether it can be trusted and holds the values to the limits (the
+        arguments of ``Program.check``), so both ways give the same verdict and refuse the same limits.
+        With a ``Record``, the program keeps what was measured here in the station log."""
+        limits = (min_level, max_imbalance, max_level, limits, plausible_min, plausible_max)
+        # Limits the program refuses are refused before anything is measured; readings of no adapter
+        # cost it no driver request.
+        self._program.check(*limits, readings=[None, None])
+        levels = [self.measure(0), self.measure(1)]
+        return self._program.check(*limits, readings=[m.rssi_dbm if m.adapter_found else None for m in levels],
+                                   record=record)
 
     def connect(self, name):
         """Connects the wireless interface to the open network ``name`` (up to about six seconds)."""
@@ -90,10 +94,6 @@ class Library:
     def status(self):
         """What the library would find, without measuring, as the station program reports it."""
         return self._program.status()
-
-
-def _whole(number):
-    return isinstance(number, int) and not isinstance(number, bool)
 
 
 def _program_beside(library_path):

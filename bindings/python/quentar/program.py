@@ -4,12 +4,28 @@ import json
 import subprocess
 
 from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
-                      KeptRecord, Measurement, Reason, Status)
+                      KeptRecord, LimitsFile, Measurement, Reason, Status)
 
-# The program's exit statuses that come with a result; others are failures.
-_ANSWERED = (0, 1, 2)
+# The program's exit statuses, as its help lists them (the tests hold this table to it).
+EXIT_STATUSES = {
+    0: "success, PASS or connected",
+    1: "FAIL or not connected",
+    2: "no supported adapter",
+    3: "INVALID, the measurement cannot be trusted",
+    64: "bad usage",
+    66: "no such log",
+    69: "library not loadable, or the log's server not usable",
+    73: "the log cannot be written",
+    74: "output could not be written",
+}
+# Those that come with a result; others are failures.
+_ANSWERED = (0, 1, 2, 3)
 _BAD_USAGE = 64
 _NOT_LOADABLE = 69
+
+# The limits of a check, by keyword, and the program's options for them.
+_CHECK_OPTIONS = (("min_level", "--min"), ("max_level", "--max"), ("max_imbalance", "--max-imbalance"),
+                  ("plausible_min", "--plausible-min"), ("plausible_max", "--plausible-max"), ("limits", "--limits"))
 
 
 class ProgramError(RuntimeError):
@@ -35,24 +51,34 @@ class Program:
         (obj,) = self._results("rssi", "--antenna", str(antenna))
         return Measurement(obj["antenna"], obj["adapter_found"], obj["rssi_dbm"])
 
-    def check(self, min_level, max_imbalance=None, record=None, measured=None):
-        """Both antennas against ``min_level`` and, if given, ``max_imbalance``: ``quentar --json check``.
-        With a ``Record`` the check is kept in the station log. ``measured`` (two ``Measurement``s) has
-        the program judge and log levels measured elsewhere instead of measuring."""
-        extra = [] if max_imbalance is None else ["--max-imbalance", str(max_imbalance)]
+    def check(self, min_level=None, max_imbalance=None, max_level=None, limits=None, plausible_min=None,
+              plausible_max=None, readings=None, record=None):
+        """Both antennas judged against the limits: ``quentar --json check``. ``limits`` names a limits
+        file, whose values the others override; ``min_level`` is needed unless the file gives it.
+        ``readings`` (antenna 0 and 1, dBm or None for no adapter) are judged instead of measuring, as
+        ``Library.check`` does with what it measured. The program judges, and refuses what it refuses
+        (``ValueError``). With a ``Record`` the check is kept in the station log."""
+        given = {"min_level": min_level, "max_level": max_level, "max_imbalance": max_imbalance, "limits": limits,
+                 "plausible_min": plausible_min, "plausible_max": plausible_max}
+        extra = [f"{option}={given[name]}" for name, option in _CHECK_OPTIONS if given[name] is not None]
+        if readings is not None:
+            extra.append("--readings=" + ",".join("none" if level is None else str(level) for level in readings))
         if record is not None:
             extra += record.arguments()
-        if measured is not None:
-            levels = [m.rssi_dbm for m in measured]
-            extra.append("--measured=" + ("none" if None in levels else ",".join(map(str, levels))))
-        (obj,) = self._results("check", "--min", str(min_level), *extra)
+        (obj,) = self._results("check", *extra)
         kept = obj.get("record")
-        return CheckResult(passed=obj["pass"], adapter_found=obj["adapter_found"], min_dbm=obj["min_dbm"],
-                           max_imbalance_db=obj["max_imbalance_db"],
-                           antennas=[AntennaLevel(a["antenna"], a["rssi_dbm"]) for a in obj["antennas"]],
+        limits_file = obj["limits_file"]
+        return CheckResult(verdict=obj["verdict"], passed=obj["pass"], adapter_found=obj["adapter_found"],
+                           min_dbm=obj["min_dbm"], max_dbm=obj["max_dbm"], max_imbalance_db=obj["max_imbalance_db"],
+                           plausible_min_dbm=obj["plausible_min_dbm"], plausible_max_dbm=obj["plausible_max_dbm"],
+                           limits_file=None if limits_file is None else LimitsFile(limits_file["path"],
+                                                                                   limits_file["sha256"]),
+                           antennas=[AntennaLevel(a["antenna"], a["rssi_dbm"], a["min_dbm"], a["max_dbm"])
+                                     for a in obj["antennas"]],
                            imbalance_db=obj["imbalance_db"],
-                           reasons=[Reason(r["code"], r["text"], r.get("antenna"), r.get("by_db"),
-                                           r.get("imbalance_db")) for r in obj["reasons"]],
+                           reasons=[Reason(r["code"], r["text"], r.get("antenna"), r.get("by_db"), r.get("imbalance_db"),
+                                           r.get("oid"), r.get("bytes"), r.get("expected_bytes"))
+                                    for r in obj["reasons"]],
                            record=None if kept is None else KeptRecord(kept["uuid"], kept["kept"]))
 
     def connect(self, name):

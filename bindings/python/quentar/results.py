@@ -13,14 +13,18 @@ class Measurement:
 
 @dataclass(frozen=True)
 class AntennaLevel:
-    """One antenna's measured signal, as a check judged it."""
+    """One antenna's measured signal, and the limits a check judged it by (None where none)."""
     antenna: int
     rssi_dbm: int
+    min_dbm: Optional[int] = None
+    max_dbm: Optional[int] = None
 
 
 @dataclass(frozen=True)
 class Reason:
-    """Why a check failed: ``code`` is one of ``below_min``, ``imbalance`` or ``no_adapter``.
+    """Why a check did not pass. ``code`` is, for FAIL, ``below_min``, ``above_max`` or ``imbalance``; for
+    INVALID (the values cannot be trusted), ``every_query_failed``, ``implausible``, ``selection_refused``,
+    ``signal_query_failed`` or ``signal_answer_size``; or ``no_adapter``.
 
     ``text`` is for people; programs look at the code and the numbers."""
     code: str
@@ -28,6 +32,16 @@ class Reason:
     antenna: Optional[int] = None
     by_db: Optional[int] = None
     imbalance_db: Optional[int] = None
+    oid: Optional[str] = None
+    bytes: Optional[int] = None
+    expected_bytes: Optional[int] = None
+
+
+@dataclass(frozen=True)
+class LimitsFile:
+    """The limits file a check was judged by, and its SHA-256 in hexadecimal."""
+    path: str
+    sha256: str
 
 
 @dataclass(frozen=True)
@@ -62,11 +76,17 @@ class KeptRecord:
 
 @dataclass(frozen=True)
 class CheckResult:
-    """Both antennas measured against a minimum level and, if given, a largest difference."""
+    """Both antennas judged: ``verdict`` is ``pass``, ``fail``, ``invalid`` (the values cannot be trusted:
+    the driver failed or refused a request, or a value is one no antenna reads) or ``no_adapter``."""
+    verdict: str
     passed: bool
     adapter_found: bool
-    min_dbm: int
+    min_dbm: Optional[int]
+    max_dbm: Optional[int]
     max_imbalance_db: Optional[int]
+    plausible_min_dbm: int
+    plausible_max_dbm: int
+    limits_file: Optional[LimitsFile] = None
     antennas: List[AntennaLevel] = field(default_factory=list)
     imbalance_db: Optional[int] = None
     reasons: List[Reason] = field(default_factory=list)
@@ -123,20 +143,3 @@ class Status:
     adapter: Optional[Adapter]
     interfaces: List[Interface]
     wlan_error: Optional[int]
-
-
-def evaluate(min_dbm, max_imbalance_db, measurements):
-    """The verdict on two measurements (antenna 0, then antenna 1)."""
-    if not all(m.adapter_found for m in measurements):
-        return CheckResult(passed=False, adapter_found=False, min_dbm=min_dbm, max_imbalance_db=max_imbalance_db,
-                           reasons=[Reason("no_adapter", "no supported adapter")])
-    antennas = [AntennaLevel(m.antenna, m.rssi_dbm) for m in measurements]
-    reasons = [Reason("below_min", f"antenna {a.antenna}: {a.rssi_dbm} dBm is {min_dbm - a.rssi_dbm} dB below "
-                                   f"{min_dbm} dBm", antenna=a.antenna, by_db=min_dbm - a.rssi_dbm)
-               for a in antennas if a.rssi_dbm < min_dbm]
-    imbalance = abs(antennas[0].rssi_dbm - antennas[1].rssi_dbm)
-    if max_imbalance_db is not None and imbalance > max_imbalance_db:
-        reasons.append(Reason("imbalance", f"antennas differ by {imbalance} dB, over {max_imbalance_db} dB",
-                              imbalance_db=imbalance))
-    return CheckResult(passed=not reasons, adapter_found=True, min_dbm=min_dbm, max_imbalance_db=max_imbalance_db,
-                       antennas=antennas, imbalance_db=imbalance, reasons=reasons)

@@ -1,6 +1,7 @@
-"""Tests of the quentar package: the verdict of a check, both ways of reaching the library against
-stand-ins, and, with QUENTAR_LIBRARY and QUENTAR_PROGRAM naming a native bundle's libquentar.so and
-quentar, the same results from ctypes and from the child process."""
+"""Tests of the quentar package: both ways of reaching the library against stand-ins, and, with
+QUENTAR_LIBRARY and QUENTAR_PROGRAM naming a native bundle's libquentar.so and quentar, the same results
+from ctypes and from the child process; with QUENTAR_CHECK_CASES too, the table of check cases that the
+program's own tests run, both ways."""
 import ctypes
 import dataclasses
 import json
@@ -12,43 +13,12 @@ import sys
 import tempfile
 import textwrap
 import unittest
+import unittest.mock
 
 import quentar
 from quentar import (AntennaLevel, CheckResult, ConnectResult, DisconnectResult, Library, Measurement, Program,
                      ProgramError, Reason)
-from quentar.results import evaluate
-
-
-def levels(a0, a1):
-    return [Measurement(0, a0 is not None, a0), Measurement(1, a1 is not None, a1)]
-
-
-class EvaluateTest(unittest.TestCase):
-    ROWS = [
-        # name, antenna levels, min, max imbalance, passed, reasons as (code, antenna, by_db, imbalance_db)
-        ("both above, no limit on the difference", (-57, -65), -70, None, True, []),
-        ("at the minimum passes", (-70, -70), -70, 0, True, []),
-        ("one below", (-57, -85), -70, None, False, [("below_min", 1, 15, None)]),
-        ("both below", (-80, -75), -70, None, False, [("below_min", 0, 10, None), ("below_min", 1, 5, None)]),
-        ("difference over the limit", (-57, -68), -70, 10, False, [("imbalance", None, None, 11)]),
-        ("difference at the limit", (-57, -67), -70, 10, True, []),
-        ("below and over", (-57, -85), -70, 10, False, [("below_min", 1, 15, None), ("imbalance", None, None, 28)]),
-    ]
-
-    def test_rows(self):
-        for name, (a0, a1), minimum, imbalance, passed, reasons in self.ROWS:
-            with self.subTest(name):
-                result = evaluate(minimum, imbalance, levels(a0, a1))
-                self.assertEqual((passed, True, [AntennaLevel(0, a0), AntennaLevel(1, a1)], abs(a0 - a1)),
-                                 (result.passed, result.adapter_found, result.antennas, result.imbalance_db))
-                self.assertEqual(reasons, [(r.code, r.antenna, r.by_db, r.imbalance_db) for r in result.reasons])
-                self.assertTrue(all(r.text for r in result.reasons))
-
-    def test_no_adapter(self):
-        result = evaluate(-70, 10, levels(None, None))
-        self.assertEqual((False, False, [], None, ["no_adapter"]),
-                         (result.passed, result.adapter_found, result.antennas, result.imbalance_db,
-                          [r.code for r in result.reasons]))
+from quentar.program import EXIT_STATUSES
 
 
 class FakeDll:
@@ -56,8 +26,10 @@ class FakeDll:
 
     def __init__(self, value):
         self.value = value
+        self.calls = 0
 
     def GetAntRSSI(self, antenna, result):
+        self.calls += 1
         if self.value is not None:
             result._obj.value = self.value
         return 1
@@ -101,8 +73,11 @@ class FakeProgramTest(unittest.TestCase):
             return json.load(recorded)
 
     def test_answers(self):
-        check = {"command": "check", "adapter_found": True, "pass": False, "min_dbm": -70, "max_imbalance_db": 10,
-                 "antennas": [{"antenna": 0, "rssi_dbm": -57}, {"antenna": 1, "rssi_dbm": -85}], "imbalance_db": 28,
+        check = {"command": "check", "verdict": "fail", "adapter_found": True, "pass": False, "min_dbm": -70,
+                 "max_dbm": None, "max_imbalance_db": 10, "plausible_min_dbm": -100, "plausible_max_dbm": -10,
+                 "limits_file": {"path": "plan.json", "sha256": "ab"},
+                 "antennas": [{"antenna": 0, "rssi_dbm": -57, "min_dbm": -70, "max_dbm": None},
+                              {"antenna": 1, "rssi_dbm": -85, "min_dbm": -70, "max_dbm": None}], "imbalance_db": 28,
                  "reasons": [{"code": "below_min", "antenna": 1, "by_db": 15, "text": "low"},
                              {"code": "imbalance", "imbalance_db": 28, "text": "apart"}]}
         rows = [
@@ -110,10 +85,14 @@ class FakeProgramTest(unittest.TestCase):
              ["--json", "rssi", "--antenna", "1"], Measurement(1, True, -65)),
             (lambda p: p.measure(0), {"command": "rssi", "antenna": 0, "adapter_found": False, "rssi_dbm": None}, 2,
              ["--json", "rssi", "--antenna", "0"], Measurement(0, False, None)),
-            (lambda p: p.check(-70, 10), check, 1, ["--json", "check", "--min", "-70", "--max-imbalance", "10"],
-             CheckResult(False, True, -70, 10, [AntennaLevel(0, -57), AntennaLevel(1, -85)], 28,
+            (lambda p: p.check(-70, 10, limits="plan.json"), check, 1,
+             ["--json", "check", "--min=-70", "--max-imbalance=10", "--limits=plan.json"],
+             CheckResult("fail", False, True, -70, None, 10, -100, -10, quentar.LimitsFile("plan.json", "ab"),
+                         [AntennaLevel(0, -57, -70), AntennaLevel(1, -85, -70)], 28,
                          [Reason("below_min", "low", antenna=1, by_db=15),
                           Reason("imbalance", "apart", imbalance_db=28)])),
+            (lambda p: p.check(-70, readings=[-57, None]), dict(check, verdict="no_adapter"), 2,
+             ["--json", "check", "--min=-70", "--readings=-57,none"], None),
             (lambda p: p.connect("-odd name"), {"command": "connect", "network": "-odd name", "connected": False,
                                                 "returned": 0}, 1,
              ["--json", "connect", "--", "-odd name"], ConnectResult("-odd name", False, 0)),
@@ -123,7 +102,9 @@ class FakeProgramTest(unittest.TestCase):
         for call, answer, status, argv, expected in rows:
             with self.subTest(argv=argv):
                 program = self.program(json.dumps(answer) + "\n", status)
-                self.assertEqual(expected, call(program))
+                result = call(program)
+                if expected is not None:
+                    self.assertEqual(expected, result)
                 self.assertEqual(argv, self.argv())
 
     def test_status(self):
@@ -141,13 +122,32 @@ class FakeProgramTest(unittest.TestCase):
         rssi = json.dumps({"command": "rssi", "antenna": 0, "adapter_found": False, "rssi_dbm": None}) + "\n"
         for name, stdout, status, error in [("bad usage", "", 64, ValueError),
                                             ("library not loadable", "", 69, ProgramError),
-                                            ("other status", rssi, 3, ProgramError),
+                                            ("other status", rssi, 5, ProgramError),
                                             ("not JSON", "antenna 0: -57\n", 0, ProgramError),
                                             ("two results", rssi + rssi, 0, ProgramError),
                                             ("another command's result", '{"command": "check"}\n', 0, ProgramError)]:
             with self.subTest(name):
                 with self.assertRaises(error):
                     self.program(stdout, status, stderr="quentar: a reason\n").measure(0)
+
+    def test_library_check_judged_by_the_program(self):
+        answer = {"command": "check", "verdict": "invalid", "adapter_found": True, "pass": False, "min_dbm": -70,
+                  "max_dbm": None, "max_imbalance_db": None, "plausible_min_dbm": -100, "plausible_max_dbm": -10,
+                  "limits_file": None, "antennas": [{"antenna": 0, "rssi_dbm": -6, "min_dbm": -70, "max_dbm": None},
+                                                    {"antenna": 1, "rssi_dbm": -6, "min_dbm": -70, "max_dbm": None}],
+                  "imbalance_db": 0, "reasons": [{"code": "every_query_failed", "antenna": 0, "text": "t"}]}
+        dll = FakeDll(-6)
+        result = Library(dll=dll, program=self.program(json.dumps(answer) + "\n", 3)).check(-70)
+        self.assertEqual(("invalid", 2), (result.verdict, dll.calls))
+        self.assertEqual(["--json", "check", "--min=-70", "--readings=-6,-6"], self.argv())
+
+    def test_library_check_refused_before_measuring(self):
+        dll = FakeDll(-57)
+        library = Library(dll=dll, program=self.program("", 64, stderr="quentar: check: --max-imbalance: 2000\n"))
+        with self.assertRaises(ValueError):
+            library.check(-70, 2000)
+        self.assertEqual(0, dll.calls, "nothing measured")
+        self.assertEqual(["--json", "check", "--min=-70", "--max-imbalance=2000", "--readings=none,none"], self.argv())
 
     def test_missing_program(self):
         with self.assertRaises(ProgramError):
@@ -172,6 +172,36 @@ def differences(parsed, printed, where):
     if isinstance(printed, list) and isinstance(parsed, list) and len(printed) == len(parsed):
         return [found for i, (p, o) in enumerate(zip(parsed, printed)) for found in differences(p, o, f"{where}[{i}]")]
     return [] if parsed == printed else [f"{where}: expected {printed!r}, got {parsed!r}"]
+
+
+@unittest.skipUnless(os.environ.get("QUENTAR_LIBRARY"), "QUENTAR_LIBRARY names no libquentar.so")
+class RecordTest(unittest.TestCase):
+    """A Record passed through both ways: the station log keeps what each measured."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.program = Program(os.environ.get("QUENTAR_PROGRAM", "quentar"))
+        cls.library = Library(os.environ["QUENTAR_LIBRARY"], program=cls.program)
+
+    def test_record_kept_both_ways(self):
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "station.db")
+            given = quentar.Record("SN-PY", log=log, operator="Ada \"quoted\"", fixture="FX-1", purpose="golden")
+            results = [self.library.check(-90, 20, record=given), self.program.check(-90, 20, record=given)]
+            for result in results:
+                self.assertEqual("file", result.record.kept)
+            done = subprocess.run([self.program.path, "--json", "log", "show", "--log", log], capture_output=True,
+                                  encoding="utf-8", check=True)
+            records = [json.loads(line) for line in done.stdout.splitlines()]
+            self.assertEqual([r.record.uuid for r in results], [r["uuid"] for r in records])
+            for result, kept in zip(results, records):
+                self.assertEqual(("SN-PY", "Ada \"quoted\"", "FX-1", "golden", result.passed and "pass" or "fail"),
+                                 (kept["serial"], kept["operator"], kept["fixture"], kept["purpose"], kept["verdict"]))
+                self.assertEqual([a.rssi_dbm for a in result.antennas], [kept["antenna0_dbm"], kept["antenna1_dbm"]])
+            self.assertEqual([1, 2], [r["attempt"] for r in records])
+            # Without a record nothing is kept, whichever way.
+            self.assertIsNone(self.library.check(-90).record)
+            self.assertIsNone(self.program.check(-90).record)
 
 
 @unittest.skipUnless(os.environ.get("QUENTAR_LIBRARY"), "QUENTAR_LIBRARY names no libquentar.so")
@@ -233,28 +263,74 @@ class BundleTest(unittest.TestCase):
                     with self.assertRaises(ValueError):
                         call(backend)
 
-    def test_record_kept_both_ways(self):
-        with tempfile.TemporaryDirectory() as folder:
-            log = os.path.join(folder, "station.db")
-            given = quentar.Record("SN-PY", log=log, operator="Ada \"quoted\"", fixture="FX-1", purpose="golden")
-            results = [self.library.check(-90, 20, record=given), self.program.check(-90, 20, record=given)]
-            for result in results:
-                self.assertEqual("file", result.record.kept)
-            done = subprocess.run([self.program.path, "--json", "log", "show", "--log", log], capture_output=True,
-                                  encoding="utf-8", check=True)
-            records = [json.loads(line) for line in done.stdout.splitlines()]
-            self.assertEqual([r.record.uuid for r in results], [r["uuid"] for r in records])
-            for result, kept in zip(results, records):
-                self.assertEqual(("SN-PY", "Ada \"quoted\"", "FX-1", "golden", result.passed and "pass" or "fail"),
-                                 (kept["serial"], kept["operator"], kept["fixture"], kept["purpose"], kept["verdict"]))
-                self.assertEqual([a.rssi_dbm for a in result.antennas], [kept["antenna0_dbm"], kept["antenna1_dbm"]])
-            self.assertEqual([1, 2], [r["attempt"] for r in records])
-            # Without a record nothing is kept, whichever way.
-            self.assertIsNone(self.library.check(-90).record)
-            self.assertIsNone(self.program.check(-90).record)
-
     def test_status_from_the_program_beside_the_library(self):
         self.assertEqual(self.program.status(), self.library.status())
+
+
+@unittest.skipUnless(os.environ.get("QUENTAR_PROGRAM"), "QUENTAR_PROGRAM names no quentar")
+class ExitStatusTest(unittest.TestCase):
+    """The package's table of exit statuses is the program's, as its help lists them."""
+
+    def test_same_as_the_help(self):
+        done = subprocess.run([os.environ["QUENTAR_PROGRAM"], "--help"], capture_output=True, encoding="utf-8",
+                              check=True)
+        footer = done.stdout[done.stdout.index("Exit status: "):].strip()
+        listed = dict(entry.split(" ", 1) for entry in footer[len("Exit status: "):].rstrip(".").split("; "))
+        self.assertEqual({str(status): meaning for status, meaning in EXIT_STATUSES.items()}, listed)
+
+
+@unittest.skipUnless(os.environ.get("QUENTAR_CHECK_CASES") and os.environ.get("QUENTAR_LIBRARY"),
+                     "QUENTAR_CHECK_CASES names no table of check cases")
+class CheckCasesTest(unittest.TestCase):
+    """The table of check cases of the program's tests, through the child process and through ctypes:
+    the same verdict and reasons as the program gives, the same refusals. Each case runs on its example
+    machine; the library reads its machine once per process, so each ctypes case runs in a process of
+    its own."""
+
+    # A limit of a case, as the keyword the package takes.
+    KEYWORDS = {"min": "min_level", "max": "max_level", "max_imbalance": "max_imbalance",
+                "plausible_min": "plausible_min", "plausible_max": "plausible_max"}
+    CHILD = textwrap.dedent("""\
+        import json, sys
+        import quentar
+        backend = quentar.Library(sys.argv[1], program=quentar.Program(sys.argv[2]))
+        try:
+            result = backend.check(**json.loads(sys.argv[3]))
+        except ValueError:
+            print(json.dumps("refused"))
+        else:
+            print(json.dumps([result.verdict, result.passed, [r.code for r in result.reasons]]))
+        """)
+
+    @classmethod
+    def setUpClass(cls):
+        with open(os.environ["QUENTAR_CHECK_CASES"], encoding="utf-8") as table:
+            cls.cases = json.load(table)["cases"]
+        cls.examples = os.environ["QUENTAR_EXAMPLES"]
+        cls.program = os.environ.get("QUENTAR_PROGRAM", "quentar")
+
+    def expected(self, case):
+        return "refused" if case["status"] == 64 else [case["verdict"], case["verdict"] == "pass", case["reasons"]]
+
+    def test_cases(self):
+        self.assertTrue(self.cases)
+        for case in self.cases:
+            keywords = {self.KEYWORDS[key]: value for key, value in case["limits"].items()}
+            machine = {"QUENTAR_SIM_SCENARIO": os.path.join(self.examples, case["scenario"] + ".json")}
+            environment = dict(os.environ, **machine)
+            with self.subTest(case["name"], way="Program"), unittest.mock.patch.dict(os.environ, machine):
+                try:
+                    result = Program(self.program).check(**keywords)
+                    got = [result.verdict, result.passed, [r.code for r in result.reasons]]
+                except ValueError:
+                    got = "refused"
+                self.assertEqual(self.expected(case), got)
+            with self.subTest(case["name"], way="Library"):
+                done = subprocess.run([sys.executable, "-c", self.CHILD, os.environ["QUENTAR_LIBRARY"], self.program,
+                                       json.dumps(keywords)], capture_output=True, encoding="utf-8", env=environment,
+                                      check=False)
+                self.assertEqual(0, done.returncode, done.stderr)
+                self.assertEqual(self.expected(case), json.loads(done.stdout))
 
 
 if __name__ == "__main__":
