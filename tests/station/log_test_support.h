@@ -1,5 +1,5 @@
-// What the station log's tests share: the program run as a child with its output apart (safe from
-// several threads at once), the databases' own clients, and the record fields a check was given.
+// What the station log's tests share: the program run as a child with its output in files of its own
+// (so that many can run at once), the databases' own clients, and the record fields a check was given.
 #ifndef QUENTAR_TESTS_LOG_TEST_SUPPORT_H
 #define QUENTAR_TESTS_LOG_TEST_SUPPORT_H
 
@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "run_tool.h"
+
 namespace logtest {
 
 using nlohmann::json;
@@ -29,33 +31,15 @@ struct Outcome {
     std::string err;
 };
 
-inline std::string ReadFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 inline void WriteFile(const std::string &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-inline const std::string &Scratch()
-{
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/quentar-log-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
-
 inline std::string Fresh(const std::string &name)
 {
     static std::atomic<int> counter{0};
-    return Scratch() + "/" + std::to_string(++counter) + "-" + name;
+    return ScratchFolder() + "/" + std::to_string(++counter) + "-" + name;
 }
 
 // Starts the program; the caller waits (or kills) with Finish.
@@ -66,19 +50,8 @@ inline pid_t Start(const std::vector<std::string> &arguments, const std::string 
     if (child == 0) {
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-        unsetenv("QUENTAR_SIM_SCENARIO");
-        unsetenv("QUENTAR_LOG");
-        setenv("QUENTAR_SIM_CLOCK", "virtual", 1);
-        for (const std::string &entry : environment) {
-            const std::size_t equals = entry.find('=');
-            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-        }
-        std::vector<char *> argv{const_cast<char *>(QUENTAR_TOOL)};
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(QUENTAR_TOOL, argv.data());
-        _exit(127);
+        SetChildEnvironment(environment);
+        ExecTool(arguments);
     }
     return child;
 }
@@ -96,8 +69,8 @@ inline Outcome Quentar(const std::vector<std::string> &arguments, const std::vec
     const std::string out = Fresh("out"), err = Fresh("err");
     Outcome run;
     run.status = Finish(Start(arguments, out, err, environment));
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
+    run.out = ReadWhole(out);
+    run.err = ReadWhole(err);
     std::remove(out.c_str());
     std::remove(err.c_str());
     return run;
@@ -233,26 +206,34 @@ inline const std::vector<ExactValue> &ExactValues()
     return values;
 }
 
-// Runs `processes` programs at once, each running `checks` checks one after another; true when every
-// check exited 0. Each check's command line comes from `arguments`.
-inline bool RunAtOnce(int processes, int checks, const std::vector<std::string> &arguments)
+// Runs `processes` programs at once, each running `checks` checks one after another. Empty when every
+// check exited 0; else the exit status and standard error of those that did not.
+inline std::string RunAtOnce(int processes, int checks, const std::vector<std::string> &arguments)
 {
     std::vector<pid_t> workers;
+    std::vector<std::string> reports;
     for (int p = 0; p < processes; ++p) {
+        reports.push_back(Fresh("worker"));
         const pid_t worker = fork();
         if (worker == 0) {
+            const std::string err = reports.back() + "-err";
+            std::string failures;
             for (int c = 0; c < checks; ++c) {
-                if (Finish(Start(arguments, "/dev/null", "/dev/null")) != 0)
-                    _exit(1);
+                const int status = Finish(Start(arguments, "/dev/null", err));
+                if (status != 0)
+                    failures += "exit " + std::to_string(status) + ": " + ReadWhole(err);
             }
+            WriteFile(reports.back(), failures);
             _exit(0);
         }
         workers.push_back(worker);
     }
-    bool all = true;
-    for (const pid_t worker : workers)
-        all = Finish(worker) == 0 && all;
-    return all;
+    std::string failures;
+    for (std::size_t p = 0; p < workers.size(); ++p) {
+        Finish(workers[p]);
+        failures += ReadWhole(reports[p]);
+    }
+    return failures;
 }
 
 } // namespace logtest

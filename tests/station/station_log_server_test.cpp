@@ -17,7 +17,7 @@ const std::string Script = QUENTAR_SOURCE "/scripts/log-test-server.sh";
 
 std::string PortOf(const std::string &folder)
 {
-    std::string port = ReadFile(folder + "/port");
+    std::string port = ReadWhole(folder + "/port");
     while (!port.empty() && port.back() == '\n')
         port.pop_back();
     return port;
@@ -86,7 +86,7 @@ TEST(StationLogServer, ValuesComeBackExactly)
 TEST(StationLogServer, EightProcessesAtOnceLoseNothingAndDoubleNothing)
 {
     const std::string target = NewDatabase("busy");
-    ASSERT_TRUE(RunAtOnce(8, 250, {"check", "--min", "-70", "--serial", "SN-SHARED", "--log", target}));
+    ASSERT_EQ(RunAtOnce(8, 250, {"check", "--min", "-70", "--serial", "SN-SHARED", "--log", target}), "");
     EXPECT_EQ(Psql(SharedPort(), "busy", "SELECT count(*), count(DISTINCT uuid), count(DISTINCT attempt), "
                                          "min(attempt), max(attempt) FROM check_record"),
               "2000|2000|2000|1|2000\n");
@@ -166,7 +166,7 @@ TEST(StationLogServer, TargetsThatCannotWorkAreRefusedWithOneLine)
         {"an unknown role", Uri(port, "quentar_test", "nobody"), outbox, 69, "role \"nobody\" does not exist"},
         {"no such database", Uri(port, "no_such_database"), outbox, 69, "does not exist"},
         {"a newer schema", Uri(port, "newer_schema"), outbox, 69, "schema version 99 is newer than this program's 2"},
-        {"unreachable, the outbox unwritable", "postgresql://postgres@127.0.0.1:1/x", Scratch() + "/missing/outbox.db",
+        {"unreachable, the outbox unwritable", "postgresql://postgres@127.0.0.1:1/x", ScratchFolder() + "/missing/outbox.db",
          73, "outbox"},
     };
     for (const auto &row : rows) {

@@ -141,24 +141,24 @@ TEST(StationLogFile, BadFilesAreRefusedAndLeftAsTheyAre)
         std::string because; // in the one line on standard error
     } rows[] = {
         {"a folder", folder, "is a folder"},
-        {"in no folder", Scratch() + "/missing/station.db", "cannot open"},
+        {"in no folder", ScratchFolder() + "/missing/station.db", "cannot open"},
         {"not SQLite", text, "not a station log"},
         {"a newer schema", newer, "schema version 99 is newer than this program's 2"},
         {"another program's database", other, "holds no station log"},
     };
     for (const auto &row : rows) {
-        const std::string before = ReadFile(row.path);
+        const std::string before = ReadWhole(row.path);
         const Outcome check = Quentar({"check", "--min", "-70", "--serial", "SN", "--log", row.path});
         EXPECT_EQ(check.status, 73) << row.name << ": " << check.err;
         EXPECT_EQ(check.out, "") << row.name;
         EXPECT_EQ(LineCount(check.err), 1u) << row.name << ": " << check.err;
         EXPECT_NE(check.err.find(row.because), std::string::npos) << row.name << ": " << check.err;
-        EXPECT_EQ(ReadFile(row.path), before) << row.name << ": altered";
+        EXPECT_EQ(ReadWhole(row.path), before) << row.name << ": altered";
         const Outcome show = Quentar({"log", "show", "--log", row.path});
         EXPECT_NE(show.status, 0) << row.name;
-        EXPECT_EQ(ReadFile(row.path), before) << row.name << ": altered by log show";
+        EXPECT_EQ(ReadWhole(row.path), before) << row.name << ": altered by log show";
     }
-    const Outcome missing = Quentar({"log", "show", "--log", Scratch() + "/none.db"});
+    const Outcome missing = Quentar({"log", "show", "--log", ScratchFolder() + "/none.db"});
     EXPECT_EQ(missing.status, 66);
 }
 
@@ -221,7 +221,7 @@ TEST(StationLogFile, ShowFiltersAndExports)
 TEST(StationLogFile, EightProcessesAtOnceLoseNothingAndDoubleNothing)
 {
     const std::string file = Fresh("busy.db");
-    ASSERT_TRUE(RunAtOnce(8, 250, {"check", "--min", "-70", "--serial", "SN-SHARED", "--log", file}));
+    ASSERT_EQ(RunAtOnce(8, 250, {"check", "--min", "-70", "--serial", "SN-SHARED", "--log", file}), "");
     EXPECT_EQ(Sqlite(file, "SELECT count(*), count(DISTINCT uuid), count(DISTINCT attempt), min(attempt), "
                            "max(attempt) FROM check_record"),
               "2000|2000|2000|1|2000\n");
@@ -247,7 +247,7 @@ TEST(StationLogFile, KilledAtAnyMomentEveryShownVerdictIsKept)
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(child, SIGKILL);
         killed += Finish(child) == -SIGKILL ? 1 : 0;
-        const std::vector<json> lines = Lines(ReadFile(out));
+        const std::vector<json> lines = Lines(ReadWhole(out));
         if (lines.size() == 1 && lines[0].is_object() && lines[0].contains("record"))
             shown.insert(lines[0]["record"]["uuid"].get<std::string>());
         std::remove(out.c_str());

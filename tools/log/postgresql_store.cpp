@@ -6,7 +6,7 @@
 #include <libpq-fe.h>
 
 #include "migrations.h"
-#include "platform/unique_any.h"
+#include "c_handle.h"
 #include "station_facts.h"
 
 #include "exit_status.h"
@@ -22,26 +22,9 @@ constexpr char ConnectTimeoutS[] = "5";
 constexpr char MigrationLock[] = "SELECT pg_advisory_lock(7170411)";
 constexpr char MigrationUnlock[] = "SELECT pg_advisory_unlock(7170411)";
 
-struct ConnectionTraits {
-    using type = PGconn *;
-    static type invalid() noexcept { return nullptr; }
-    static void close(type connection) noexcept { PQfinish(connection); }
-};
-using Connection = quentar::unique_any<ConnectionTraits>;
-
-struct ResultTraits {
-    using type = PGresult *;
-    static type invalid() noexcept { return nullptr; }
-    static void close(type result) noexcept { PQclear(result); }
-};
-using Result = quentar::unique_any<ResultTraits>;
-
-struct OptionsTraits {
-    using type = PQconninfoOption *;
-    static type invalid() noexcept { return nullptr; }
-    static void close(type options) noexcept { PQconninfoFree(options); }
-};
-using ConnectionOptions = quentar::unique_any<OptionsTraits>;
+using Connection = CHandle<PGconn, PQfinish>;
+using Result = CHandle<PGresult, PQclear>;
+using ConnectionOptions = CHandle<PQconninfoOption, PQconninfoFree>;
 
 std::string OneLine(const char *message)
 {

@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 #include "migrations.h"
-#include "platform/unique_any.h"
+#include "c_handle.h"
 #include "station_facts.h"
 
 #include "exit_status.h"
@@ -16,19 +16,8 @@ namespace {
 
 constexpr int BusyTimeoutMs = 10000;
 
-struct DatabaseTraits {
-    using type = sqlite3 *;
-    static type invalid() noexcept { return nullptr; }
-    static void close(type db) noexcept { sqlite3_close_v2(db); }
-};
-using Database = quentar::unique_any<DatabaseTraits>;
-
-struct StatementTraits {
-    using type = sqlite3_stmt *;
-    static type invalid() noexcept { return nullptr; }
-    static void close(type statement) noexcept { sqlite3_finalize(statement); }
-};
-using Statement = quentar::unique_any<StatementTraits>;
+using Database = CHandle<sqlite3, sqlite3_close_v2>;
+using Statement = CHandle<sqlite3_stmt, sqlite3_finalize>;
 
 class SqliteFile : public SqliteStore {
 public:
