@@ -233,6 +233,42 @@ void RunLoggedCheck()
              record.value("start_utc", ""));
 }
 
+// With QUENTAR_LOG_SERVER_DIR (the Linux folder of the tests' PostgreSQL server, as
+// scripts/log-test-server.sh leaves it), the same check into the server through the libpq inside
+// quentar.exe; psql reads it back (the win32 suite's next test).
+void RunCheckIntoServer()
+{
+    char folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("QUENTAR_LOG_SERVER_DIR", folder, sizeof folder) == 0)
+        return;
+    Case c("quentar.exe check --serial SN-WINE-PG --log postgresql://...");
+    // Wine shows the Linux root as drive Z:.
+    std::string portFile = std::string("Z:") + folder + "/port";
+    std::replace(portFile.begin(), portFile.end(), '/', '\\');
+    const HANDLE file = CreateFileA(portFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char port[16] = {};
+    DWORD got = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ReadFile(file, port, sizeof port - 1, &got, nullptr);
+        CloseHandle(file);
+    }
+    const std::string number(port, std::strcspn(port, "\r\n"));
+    c.Expect(!number.empty(), "the server's port", "in " + portFile, "nothing");
+    RunningAdapters adapters;
+    std::string why;
+    if (number.empty() || !adapters.Start({AntennaAdapter(-45, -60)}, &why))
+        return;
+    const ChildRun check = RunProgram("--json check --min -70 --serial SN-WINE-PG --operator Ada --log "
+                                      "postgresql://postgres@127.0.0.1:" + number + "/quentar_test");
+    c.Equal("exit status", 0LL, static_cast<long long>(check.exitCode));
+    c.Equal("standard error", "", check.error);
+    std::string fault;
+    const std::vector<json> result = Lines(check.output, &fault);
+    c.Equal("output", "", fault);
+    c.Equal("kept", "\"server\"", result.size() == 1 ? result[0].value("record", json::object()).value("kept", json()).dump()
+                                                   : std::string("no result"));
+}
+
 } // namespace
 
 int main()
@@ -337,6 +373,7 @@ int main()
     for (const TextRow &row : textRows)
         RunTextRow(row);
     RunLoggedCheck();
+    RunCheckIntoServer();
     RemoveAdapterServices();
     return FinishReport();
 }
