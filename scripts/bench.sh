@@ -4,6 +4,7 @@
 # Wine, taken by the conformance host in a prefix of its own under build/win32/bench-prefix; last the
 # bridge's cost in a 64-bit prefix: the same calls on QUENTAR.dll in the 32-bit host and through
 # QUENTAR64.dll in the 64-bit one (scripts/test-wine64.sh's prefix, made afresh).
+# The station log's figures come from a private loopback PostgreSQL server started here.
 # Usage: bench.sh [runs under Wine, default 5] [arguments for quentar_bench ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,14 @@ for preset in native win32 x64; do
 done
 
 echo "== native ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'))"
-build/native/bench/quentar_bench "$@"
+# The station log's server case: a loopback PostgreSQL of the benchmark's own, stopped on the way out.
+log_server=build/native/bench-log-server
+bash scripts/log-test-server.sh start "$log_server" >/dev/null
+trap 'bash scripts/log-test-server.sh stop "$log_server"' EXIT
+QUENTAR_BENCH_LOG_SERVER="postgresql://postgres@127.0.0.1:$(cat "$log_server/port")/quentar_test" \
+  build/native/bench/quentar_bench "$@"
+bash scripts/log-test-server.sh stop "$log_server"
+trap - EXIT
 
 echo "== wine"
 build=build/win32

@@ -4,7 +4,8 @@
 # (Windows Vista on), with which the station program names a limits file by its SHA-256.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: check-imports.sh MODULE..." >&2; exit 2; }
-allowed='^(kernel32|msvcrt|rpcrt4|wlanapi|bcrypt)\.dll$'
+# advapi32, secur32, shell32 and ws2_32: libpq's, linked into quentar.exe for the station log.
+allowed='^(kernel32|msvcrt|rpcrt4|wlanapi|bcrypt|advapi32|secur32|shell32|ws2_32)\.dll$'
 
 status=0
 for module in "$@"; do

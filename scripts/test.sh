@@ -36,5 +36,6 @@ for i in "${!presets[@]}"; do
 done
 [ "$failed" -eq 0 ] || exit 1
 
-cmake -S tests/all -B build/all -G Ninja >/dev/null
+# The folders named each time: a build/all of an earlier run keeps no list of its own.
+cmake -S tests/all -B build/all -G Ninja "-DQUENTAR_BUILDS=$(IFS=';'; echo "${presets[*]}")" >/dev/null
 exec ctest --test-dir build/all -j "$cores" --output-on-failure "$@"

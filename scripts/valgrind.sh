@@ -20,6 +20,17 @@ for test in "$build"/tests/unit/*_test "$build"/tests/station/*_test; do
 done
 runs+=("soak 0 $build/tests/unit/soak")
 tool="$build/station/quentar"
+# The station log's server tests and the program's own checks into a server want the tests' server.
+log_server="$build/tests/station/log-server"
+bash scripts/log-test-server.sh start "$log_server" >/dev/null
+trap 'bash scripts/log-test-server.sh stop "$log_server"' EXIT
+server="postgresql://postgres@127.0.0.1:$(cat "$log_server/port")/quentar_test"
+runs+=("tool-check-log 0 $tool check --min -70 --serial SN-V --operator valgrind --log $logs/station.db"
+       "tool-check-server 0 $tool --json check --min -70 --serial SN-V --log $server"
+       "tool-check-unreachable 0 $tool check --min -70 --serial SN-V --log postgresql://postgres@127.0.0.1:1/x --outbox $logs/outbox.db"
+       "tool-log-show-server 0 $tool --json log show --log $server"
+       "tool-log-missing 66 $tool log show --log $logs/none.db"
+       "tool-log-folder 73 $tool check --min -70 --serial SN-V --log $logs")
 runs+=("tool-rssi 0 $tool rssi"
        "tool-trace-rssi 0 $tool --trace rssi"
        "tool-check 0 $tool check --min -70 --max-imbalance 10"

@@ -197,6 +197,9 @@ bool PrepareCheck(Arguments *arguments, std::string *why)
 
 int RunCheck(const Context &context, const Arguments &arguments)
 {
+    log::CheckLog record;
+    if (const int refused = record.Begin(arguments.record, context.library); refused != 0)
+        return refused;
     const Limits &limits = arguments.resolved;
     const std::optional<LimitsFile> &file = arguments.limitsFile;
     const bool given = !arguments.readings.empty();
@@ -207,6 +210,9 @@ int RunCheck(const Context &context, const Arguments &arguments)
     const Reading antenna1 = given ? Given(1, arguments.readings[1]) : MeasureShowing(context, 1);
     const Verdict verdict = Judge(probe, antenna0, antenna1, limits);
     const bool found = verdict.outcome != Outcome::NoAdapter;
+    // What is shown is in the log: the record is committed first.
+    if (const int failed = record.Finish(antenna0, antenna1, verdict, limits, file); failed != 0)
+        return failed;
     if (context.json) {
         Json antennas = Json::array();
         if (found) {
@@ -224,19 +230,22 @@ int RunCheck(const Context &context, const Arguments &arguments)
         Json limitsFile = nullptr;
         if (file)
             limitsFile = Json{{"path", file->path}, {"sha256", file->sha256}};
-        Emit(Json{{"command", "check"},
-                  {"verdict", OutcomeName(verdict.outcome)},
-                  {"adapter_found", found},
-                  {"pass", verdict.outcome == Outcome::Pass},
-                  {"min_dbm", ValueOrNull(limits.minDbm)},
-                  {"max_dbm", ValueOrNull(limits.maxDbm)},
-                  {"max_imbalance_db", ValueOrNull(limits.maxImbalanceDb)},
-                  {"plausible_min_dbm", limits.plausibleMinDbm},
-                  {"plausible_max_dbm", limits.plausibleMaxDbm},
-                  {"limits_file", limitsFile},
-                  {"antennas", antennas},
-                  {"imbalance_db", ValueOrNull(verdict.imbalanceDb)},
-                  {"reasons", reasons}});
+        Json object{{"command", "check"},
+                    {"verdict", OutcomeName(verdict.outcome)},
+                    {"adapter_found", found},
+                    {"pass", verdict.outcome == Outcome::Pass},
+                    {"min_dbm", ValueOrNull(limits.minDbm)},
+                    {"max_dbm", ValueOrNull(limits.maxDbm)},
+                    {"max_imbalance_db", ValueOrNull(limits.maxImbalanceDb)},
+                    {"plausible_min_dbm", limits.plausibleMinDbm},
+                    {"plausible_max_dbm", limits.plausibleMaxDbm},
+                    {"limits_file", limitsFile},
+                    {"antennas", antennas},
+                    {"imbalance_db", ValueOrNull(verdict.imbalanceDb)},
+                    {"reasons", reasons}};
+        if (record.Logged())
+            object["record"] = record.Json();
+        Emit(object);
     } else {
         if (found) {
             Say(Describe(antenna0));
@@ -248,6 +257,8 @@ int RunCheck(const Context &context, const Arguments &arguments)
             Say("PASS");
         for (const Reason &reason : verdict.reasons)
             Say(std::string(OutcomeWord(reason.outcome)) + ": " + reason.text);
+        if (record.Logged())
+            Say(record.Line());
     }
     return ExitStatusOf(verdict.outcome);
 }
@@ -504,6 +515,11 @@ int RunStatus(const Context &context, const Arguments &)
             Say("  " + entry.guid + "  " + StateName(entry.state) + "  " + entry.description);
     }
     return report.chosen ? ExitSuccess : ExitNoAdapter;
+}
+
+int RunLog(const Context &context, const Arguments &arguments)
+{
+    return log::RunLog(context.json, arguments.logging);
 }
 
 } // namespace station

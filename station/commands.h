@@ -10,6 +10,8 @@
 
 #include "station/seam.h"
 #include "station/limits_file.h"
+#include "station/log/check_log.h"
+#include "station/log/log_commands.h"
 
 namespace station {
 
@@ -34,6 +36,8 @@ struct Arguments {
     std::optional<unsigned> count;
     std::string csv;
     std::string network;
+    log::RecordOptions record; // check: the unit, the station and the log
+    log::LogArguments logging;  // log show|export|sync
 };
 
 // Before anything runs: the limits of `check` from its file and options. Otherwise `why` is the
@@ -47,6 +51,7 @@ int RunConnect(const Context &context, const Arguments &arguments);
 int RunDisconnect(const Context &context, const Arguments &arguments);
 int RunStatus(const Context &context, const Arguments &arguments);
 int RunDiagnose(const Context &context, const Arguments &arguments);
+int RunLog(const Context &context, const Arguments &arguments);
 
 } // namespace station
 

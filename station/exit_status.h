@@ -10,7 +10,9 @@ constexpr int ExitFail = 1;         // FAIL, not connected
 constexpr int ExitNoAdapter = 2;    // no supported adapter
 constexpr int ExitInvalid = 3;      // INVALID: the measurement cannot be trusted
 constexpr int ExitUsage = 64;       // bad usage or an unusable scenario or limits file; nothing was run
-constexpr int ExitUnavailable = 69; // the library cannot be loaded or lacks an export
+constexpr int ExitNoInput = 66;     // the station log to read does not exist
+constexpr int ExitUnavailable = 69; // the library cannot be loaded or lacks an export; the log's server refused
+constexpr int ExitCantCreate = 73;  // the station log (or its outbox) cannot be made or written
 constexpr int ExitIoError = 74;     // a write to standard output, standard error or the CSV file failed
 
 struct ExitStatus {
@@ -24,7 +26,9 @@ constexpr ExitStatus ExitStatuses[] = {
     {ExitNoAdapter, "no supported adapter"},
     {ExitInvalid, "INVALID, the measurement cannot be trusted"},
     {ExitUsage, "bad usage"},
-    {ExitUnavailable, "library not loadable"},
+    {ExitNoInput, "no such log"},
+    {ExitUnavailable, "library not loadable, or the log's server not usable"},
+    {ExitCantCreate, "the log cannot be written"},
     {ExitIoError, "output could not be written"},
 };
 

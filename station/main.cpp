@@ -31,6 +31,7 @@ struct Command {
     Options options;
     bool (*prepare)(Arguments *arguments, std::string *why); // after parsing, before anything runs; or null
     int (*run)(const Context &context, const Arguments &arguments);
+    bool usesLibrary = true; // false: runs without loading the library (reading the log)
 };
 
 void AntennaOption(CLI::App &command, Arguments *arguments)
@@ -93,6 +94,7 @@ void CheckOptions(CLI::App &command, Arguments *arguments)
         ->expected(2)
         ->check(CLI::Validator(ReadingError, "LEVEL|none"))
         ->type_name("A,B");
+    log::AddRecordOptions(command, &arguments->record);
 }
 
 void MonitorOptions(CLI::App &command, Arguments *arguments)
@@ -119,6 +121,11 @@ void ConnectOptions(CLI::App &command, Arguments *arguments)
 
 void NoOptions(CLI::App &, Arguments *) {}
 
+void LogOptions(CLI::App &command, Arguments *arguments)
+{
+    log::AddLogCommands(command, &arguments->logging);
+}
+
 const Command Commands[] = {
     {"rssi", "measure the signal of one antenna or both", RssiOptions, nullptr, RunRssi},
     {"check", "measure both antennas and judge them: PASS, FAIL or INVALID with every reason", CheckOptions,
@@ -129,6 +136,7 @@ const Command Commands[] = {
     {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, nullptr, RunStatus},
     {"diagnose", "ask the adapter's driver each request of a measurement once, and say what it answers", NoOptions,
      nullptr, RunDiagnose},
+    {"log", "the station log: show or export its records, send the outbox", LogOptions, nullptr, RunLog, false},
 #ifdef _WIN32
     {bridge_wire::ServeCommand, "", NoOptions, nullptr, RunServeBridge}, // no summary: hidden, for QUENTAR64.dll alone
 #endif
@@ -193,6 +201,8 @@ int Run(int argc, char **argv)
     Context context;
     context.json = json;
     context.progress = !json && IsTerminal(stderr);
+    if (!chosen->usesLibrary)
+        return chosen->run(context, arguments);
     std::string why;
     switch (OpenLibrary(host, &context.library, &why)) {
     case Opened::Ready:

@@ -19,6 +19,7 @@ struct Library {
     decltype(&::GetAntRSSI) GetAntRSSI = nullptr;
     decltype(&::Wlan_Connect) Wlan_Connect = nullptr;
     decltype(&::Wlan_Disconnect) Wlan_Disconnect = nullptr;
+    std::string version; // the library's file version, "1.0.0.0"
 };
 
 // --dll PATH on Windows; --scenario FILE and --trace on the simulated machine.

@@ -45,10 +45,11 @@ inline std::string WriteScratch(const std::string &name, const std::string &text
     return path;
 }
 
-// In a child: NAME=VALUE entries set on top of a virtual clock and no scenario variable.
+// In a child: NAME=VALUE entries set on top of a virtual clock, no scenario and no station log.
 inline void SetChildEnvironment(const std::vector<std::string> &environment)
 {
     unsetenv("QUENTAR_SIM_SCENARIO");
+    unsetenv("QUENTAR_LOG");
     setenv("QUENTAR_SIM_CLOCK", "virtual", 1);
     for (const std::string &entry : environment) {
         const std::size_t equals = entry.find('=');

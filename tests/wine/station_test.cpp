@@ -213,6 +213,93 @@ void RunStreamCases()
     }
 }
 
+// A check that keeps its record in an SQLite file, read back by the program itself; the file stays
+// in the folder for sqlite3 to read as well (the win32 suite's next test).
+void RunLoggedCheck()
+{
+    Case c("quentar.exe check --serial SN-WINE --log station-log.db");
+    const std::string log = HostFolder() + "station-log.db";
+    for (const char *suffix : {"", "-wal", "-shm"})
+        DeleteFileA((log + suffix).c_str());
+    RunningAdapters adapters;
+    std::string why;
+    if (!adapters.Start({AntennaAdapter(-45, -60)}, &why)) {
+        c.Expect(false, "adapters", "started", why);
+        return;
+    }
+    const ChildRun check = RunProgram("--json check --min -70 --serial SN-WINE --operator Ada --log station-log.db");
+    c.Equal("check exit status", 0LL, static_cast<long long>(check.exitCode));
+    c.Equal("check standard error", "", check.error);
+    std::string fault;
+    const std::vector<json> result = Lines(check.output, &fault);
+    c.Equal("check output", "", fault);
+    if (result.size() != 1 || !result[0].contains("record")) {
+        c.Expect(false, "check output", "one object with a record", check.output);
+        return;
+    }
+    c.Equal("kept", "\"file\"", result[0]["record"]["kept"].dump());
+    const ChildRun show = RunProgram("--json log show --log station-log.db");
+    c.Equal("show exit status", 0LL, static_cast<long long>(show.exitCode));
+    const std::vector<json> records = Lines(show.output, &fault);
+    c.Equal("show output", "", fault);
+    c.Equal("records", 1LL, static_cast<long long>(records.size()));
+    if (records.size() != 1)
+        return;
+    const json &record = records[0];
+    c.Equal("uuid", result[0]["record"]["uuid"].dump(), record["uuid"].dump());
+    const struct {
+        const char *field;
+        json expected;
+    } fields[] = {
+        {"serial", "SN-WINE"},       {"operator", "Ada"},           {"purpose", "production"},
+        {"attempt", 1},              {"library_version", QUENTAR_VERSION ".0"},
+        {"program_version", QUENTAR_VERSION},                       {"adapter_device_id", 0x001C},
+        {"adapter_name", sim::PciDeviceName(0x001C, "4&2b8e0c1f&0&00E2")},
+        {"antenna0_dbm", -51},       {"antenna1_dbm", -66},         {"imbalance_db", 15},
+        {"min_dbm", -70},            {"verdict", "pass"},           {"reasons", json::array()},
+    };
+    for (const auto &field : fields)
+        c.Equal(field.field, field.expected.dump(), record.value(field.field, json()).dump());
+    c.Expect(record.value("start_utc", "").size() == 24, "start_utc", "a UTC time with milliseconds",
+             record.value("start_utc", ""));
+}
+
+// With QUENTAR_LOG_SERVER_DIR (the Linux folder of the tests' PostgreSQL server, as
+// scripts/log-test-server.sh leaves it), the same check into the server through the libpq inside
+// quentar.exe; psql reads it back (the win32 suite's next test).
+void RunCheckIntoServer()
+{
+    char folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("QUENTAR_LOG_SERVER_DIR", folder, sizeof folder) == 0)
+        return;
+    Case c("quentar.exe check --serial SN-WINE-PG --log postgresql://...");
+    // Wine shows the Linux root as drive Z:.
+    std::string portFile = std::string("Z:") + folder + "/port";
+    std::replace(portFile.begin(), portFile.end(), '/', '\\');
+    const HANDLE file = CreateFileA(portFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char port[16] = {};
+    DWORD got = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ReadFile(file, port, sizeof port - 1, &got, nullptr);
+        CloseHandle(file);
+    }
+    const std::string number(port, std::strcspn(port, "\r\n"));
+    c.Expect(!number.empty(), "the server's port", "in " + portFile, "nothing");
+    RunningAdapters adapters;
+    std::string why;
+    if (number.empty() || !adapters.Start({AntennaAdapter(-45, -60)}, &why))
+        return;
+    const ChildRun check = RunProgram("--json check --min -70 --serial SN-WINE-PG --operator Ada --log "
+                                      "postgresql://postgres@127.0.0.1:" + number + "/quentar_test");
+    c.Equal("exit status", 0LL, static_cast<long long>(check.exitCode));
+    c.Equal("standard error", "", check.error);
+    std::string fault;
+    const std::vector<json> result = Lines(check.output, &fault);
+    c.Equal("output", "", fault);
+    c.Equal("kept", "\"server\"", result.size() == 1 ? result[0].value("record", json::object()).value("kept", json()).dump()
+                                                   : std::string("no result"));
+}
+
 } // namespace
 
 int main()
@@ -345,6 +432,8 @@ int main()
     for (const TextRow &row : textRows)
         RunTextRow(row);
     RunStreamCases();
+    RunLoggedCheck();
+    RunCheckIntoServer();
     RemoveAdapterServices();
     return FinishReport();
 }

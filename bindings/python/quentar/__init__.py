@@ -19,7 +19,7 @@ import sys
 from .library import Library, LibraryNotLoadable
 from .program import Program, ProgramError
 from .results import (Adapter, AntennaLevel, CheckResult, ConnectReason, ConnectResult, Device, DisconnectResult,
-                      Interface, LimitsFile, Measurement, Reason, Status)
+                      Interface, KeptRecord, LimitsFile, Measurement, Reason, Record, Status)
 
 try:
     from importlib.metadata import PackageNotFoundError, version as _version
@@ -55,7 +55,8 @@ def measure(antenna):
 
 def check(min_level=None, max_imbalance=None, **limits):
     """Both antennas against ``min_level`` (dBm) and, if given, ``max_imbalance`` (dB) and the other limits
-    of ``Program.check``: a ``CheckResult``, PASS, FAIL, INVALID or no adapter."""
+    of ``Program.check``: a ``CheckResult``, PASS, FAIL, INVALID or no adapter. With ``record=Record(...)``
+    the check is kept in the station log as well."""
     return backend().check(min_level, max_imbalance, **limits)
 
 
@@ -75,6 +76,6 @@ def status():
 
 
 __all__ = ["Adapter", "AntennaLevel", "CheckResult", "ConnectReason", "ConnectResult", "Device", "DisconnectResult",
-           "Interface", "Library", "LimitsFile", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason",
-           "Status", "backend",
+           "Interface", "KeptRecord", "Library", "LimitsFile", "LibraryNotLoadable", "Measurement", "Program",
+           "ProgramError", "Reason", "Record", "Status", "backend",
            "check", "connect", "disconnect", "measure", "status", "use"]

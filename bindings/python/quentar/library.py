@@ -71,16 +71,18 @@ class Library:
         return Measurement(antenna, False, None)
 
     def check(self, min_level=None, max_imbalance=None, max_level=None, limits=None, plausible_min=None,
-              plausible_max=None):
+              plausible_max=None, record=None):
         """Measures both antennas here and has the station program judge them, as its ``check`` would:
         the program asks the driver whether it can be trusted and holds the values to the limits (the
-        arguments of ``Program.check``), so both ways give the same verdict and refuse the same limits."""
+        arguments of ``Program.check``), so both ways give the same verdict and refuse the same limits.
+        With a ``Record``, the program keeps what was measured here in the station log."""
         limits = (min_level, max_imbalance, max_level, limits, plausible_min, plausible_max)
         # Limits the program refuses are refused before anything is measured; readings of no adapter
         # cost it no driver request.
         self._program.check(*limits, readings=[None, None])
         levels = [self.measure(0), self.measure(1)]
-        return self._program.check(*limits, readings=[m.rssi_dbm if m.adapter_found else None for m in levels])
+        return self._program.check(*limits, readings=[m.rssi_dbm if m.adapter_found else None for m in levels],
+                                   record=record)
 
     def connect(self, name):
         """Connects the wireless interface to the open network ``name`` (up to about six seconds)."""

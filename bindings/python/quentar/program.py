@@ -4,7 +4,7 @@ import json
 import subprocess
 
 from .results import (Adapter, AntennaLevel, CheckResult, ConnectReason, ConnectResult, Device, DisconnectResult,
-                      Interface, LimitsFile, Measurement, Reason, Status)
+                      Interface, KeptRecord, LimitsFile, Measurement, Reason, Status)
 
 # The program's exit statuses, as its help lists them (the tests hold this table to it).
 EXIT_STATUSES = {
@@ -13,7 +13,9 @@ EXIT_STATUSES = {
     2: "no supported adapter",
     3: "INVALID, the measurement cannot be trusted",
     64: "bad usage",
-    69: "library not loadable",
+    66: "no such log",
+    69: "library not loadable, or the log's server not usable",
+    73: "the log cannot be written",
     74: "output could not be written",
 }
 # Those that come with a result; others are failures.
@@ -50,18 +52,21 @@ class Program:
         return Measurement(obj["antenna"], obj["adapter_found"], obj["rssi_dbm"])
 
     def check(self, min_level=None, max_imbalance=None, max_level=None, limits=None, plausible_min=None,
-              plausible_max=None, readings=None):
+              plausible_max=None, readings=None, record=None):
         """Both antennas judged against the limits: ``quentar --json check``. ``limits`` names a limits
         file, whose values the others override; ``min_level`` is needed unless the file gives it.
         ``readings`` (antenna 0 and 1, dBm or None for no adapter) are judged instead of measuring, as
         ``Library.check`` does with what it measured. The program judges, and refuses what it refuses
-        (``ValueError``)."""
+        (``ValueError``). With a ``Record`` the check is kept in the station log."""
         given = {"min_level": min_level, "max_level": max_level, "max_imbalance": max_imbalance, "limits": limits,
                  "plausible_min": plausible_min, "plausible_max": plausible_max}
         extra = [f"{option}={given[name]}" for name, option in _CHECK_OPTIONS if given[name] is not None]
         if readings is not None:
             extra.append("--readings=" + ",".join("none" if level is None else str(level) for level in readings))
+        if record is not None:
+            extra += record.arguments()
         (obj,) = self._results("check", *extra)
+        kept = obj.get("record")
         limits_file = obj["limits_file"]
         return CheckResult(verdict=obj["verdict"], passed=obj["pass"], adapter_found=obj["adapter_found"],
                            min_dbm=obj["min_dbm"], max_dbm=obj["max_dbm"], max_imbalance_db=obj["max_imbalance_db"],
@@ -73,7 +78,8 @@ class Program:
                            imbalance_db=obj["imbalance_db"],
                            reasons=[Reason(r["code"], r["text"], r.get("antenna"), r.get("by_db"), r.get("imbalance_db"),
                                            r.get("oid"), r.get("bytes"), r.get("expected_bytes"))
-                                    for r in obj["reasons"]])
+                                    for r in obj["reasons"]],
+                           record=None if kept is None else KeptRecord(kept["uuid"], kept["kept"]))
 
     def connect(self, name):
         """Connects the wireless interface to the open network ``name``: ``quentar --json connect``."""
@@ -117,7 +123,7 @@ class Program:
         if done.returncode == _BAD_USAGE:
             raise ValueError(f"{self.path} refused {command}: {reason}")
         if done.returncode == _NOT_LOADABLE:
-            raise ProgramError(f"{self.path} could not load the library: {reason}")
+            raise ProgramError(f"{self.path} could not load the library or reach the log: {reason}")
         if done.returncode not in _ANSWERED:
             raise ProgramError(f"{self.path} {command} exited with {done.returncode}: {reason}")
         try:
