@@ -126,9 +126,18 @@ int RunRssi(const Context &context, const Arguments &arguments)
 
 int RunCheck(const Context &context, const Arguments &arguments)
 {
+    log::CheckLog record;
+    if (const int refused = record.Begin(arguments.record, context.library); refused != 0)
+        return refused;
     const Reading antenna0 = MeasureShowing(context, 0);
     const Reading antenna1 = MeasureShowing(context, 1);
     const Verdict verdict = Judge(antenna0, antenna1, arguments.minDbm, arguments.maxImbalanceDb);
+    log::Limits limits;
+    limits.minDbm = arguments.minDbm;
+    limits.maxImbalanceDb = arguments.maxImbalanceDb;
+    // What is shown is in the log: the record is committed first.
+    if (const int failed = record.Finish(antenna0, antenna1, verdict, limits); failed != 0)
+        return failed;
     if (context.json) {
         Json antennas = Json::array();
         if (verdict.adapterFound) {
@@ -145,14 +154,17 @@ int RunCheck(const Context &context, const Arguments &arguments)
             object["text"] = reason.text;
             reasons.push_back(object);
         }
-        Emit(Json{{"command", "check"},
-                  {"adapter_found", verdict.adapterFound},
-                  {"pass", verdict.pass},
-                  {"min_dbm", arguments.minDbm},
-                  {"max_imbalance_db", ValueOrNull(arguments.maxImbalanceDb)},
-                  {"antennas", antennas},
-                  {"imbalance_db", ValueOrNull(verdict.imbalanceDb)},
-                  {"reasons", reasons}});
+        Json object{{"command", "check"},
+                    {"adapter_found", verdict.adapterFound},
+                    {"pass", verdict.pass},
+                    {"min_dbm", arguments.minDbm},
+                    {"max_imbalance_db", ValueOrNull(arguments.maxImbalanceDb)},
+                    {"antennas", antennas},
+                    {"imbalance_db", ValueOrNull(verdict.imbalanceDb)},
+                    {"reasons", reasons}};
+        if (record.Logged())
+            object["record"] = record.Json();
+        Emit(object);
     } else {
         if (verdict.adapterFound) {
             Say(Describe(antenna0));
@@ -162,6 +174,8 @@ int RunCheck(const Context &context, const Arguments &arguments)
             Say("PASS");
         for (const Reason &reason : verdict.reasons)
             Say("FAIL: " + reason.text);
+        if (record.Logged())
+            Say(record.Line());
     }
     if (!verdict.adapterFound)
         return ExitNoAdapter;
@@ -327,6 +341,11 @@ int RunStatus(const Context &context, const Arguments &)
             Say("  " + entry.guid + "  " + StateName(entry.state) + "  " + entry.description);
     }
     return report.chosen ? ExitSuccess : ExitNoAdapter;
+}
+
+int RunLog(const Context &context, const Arguments &arguments)
+{
+    return log::RunLog(context.json, arguments.logging);
 }
 
 } // namespace station

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "host.h"
+#include "log/check_log.h"
+#include "log/log_commands.h"
 
 namespace station {
 
@@ -24,6 +26,8 @@ struct Arguments {
     std::optional<unsigned> count;
     std::string csv;
     std::string network;
+    log::RecordOptions record; // check: the unit, the station and the log
+    log::LogArguments logging;  // log show|export|sync
 };
 
 int RunRssi(const Context &context, const Arguments &arguments);
@@ -32,6 +36,7 @@ int RunMonitor(const Context &context, const Arguments &arguments);
 int RunConnect(const Context &context, const Arguments &arguments);
 int RunDisconnect(const Context &context, const Arguments &arguments);
 int RunStatus(const Context &context, const Arguments &arguments);
+int RunLog(const Context &context, const Arguments &arguments);
 
 } // namespace station
 

@@ -19,6 +19,7 @@ struct Library {
     int(QUENTAR_CALL *GetAntRSSI)(unsigned short antenna, int *result) = nullptr;
     int(QUENTAR_CALL *Wlan_Connect)(const char *name) = nullptr;
     int(QUENTAR_CALL *Wlan_Disconnect)(void) = nullptr;
+    std::string version; // the library's file version, "1.0.0.0"
 };
 
 // --dll PATH on Windows; --scenario FILE and --trace on the simulated machine.

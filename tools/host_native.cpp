@@ -42,6 +42,7 @@ Opened OpenLibrary(const HostOptions &options, Library *library, std::string *wh
     library->GetAntRSSI = GetAntRSSI;
     library->Wlan_Connect = Wlan_Connect;
     library->Wlan_Disconnect = Wlan_Disconnect;
+    library->version = QUENTAR_VERSION; // libquentar.so carries no file version: the build's own
     return Opened::Ready;
 }
 

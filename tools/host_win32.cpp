@@ -4,6 +4,8 @@
 
 #include <io.h>
 
+#include <cstring>
+
 #include <CLI/CLI.hpp>
 
 #include "host.h"
@@ -31,6 +33,27 @@ bool Resolve(HMODULE module, const char *name, Function *function, std::string *
     return *function != nullptr;
 }
 
+// The file version of the module's version resource ("1.0.0.0"), read through kernel32 alone.
+std::string FileVersion(HMODULE module)
+{
+    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16)); // RT_VERSION
+    const HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const auto *bytes = static_cast<const unsigned char *>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (bytes == nullptr)
+        return {};
+    const DWORD size = SizeofResource(module, found);
+    // VS_FIXEDFILEINFO starts with its signature, on a 4-byte boundary.
+    for (DWORD offset = 0; offset + sizeof(VS_FIXEDFILEINFO) <= size; offset += 4) {
+        VS_FIXEDFILEINFO info;
+        std::memcpy(&info, bytes + offset, sizeof info);
+        if (info.dwSignature != 0xFEEF04BD)
+            continue;
+        return std::to_string(HIWORD(info.dwFileVersionMS)) + "." + std::to_string(LOWORD(info.dwFileVersionMS)) +
+               "." + std::to_string(HIWORD(info.dwFileVersionLS)) + "." + std::to_string(LOWORD(info.dwFileVersionLS));
+    }
+    return {};
+}
+
 } // namespace
 
 void AddHostOptions(CLI::App &app, HostOptions *options)
@@ -56,6 +79,7 @@ Opened OpenLibrary(const HostOptions &options, Library *library, std::string *wh
         *why = path + " lacks the export " + missing;
         return Opened::NotLoadable;
     }
+    library->version = FileVersion(module);
     return Opened::Ready;
 }
 

@@ -24,6 +24,7 @@ struct Command {
     const char *summary;
     Options options;
     int (*run)(const Context &context, const Arguments &arguments);
+    bool usesLibrary = true; // false: runs without loading the library (reading the log)
 };
 
 void AntennaOption(CLI::App &command, Arguments *arguments)
@@ -48,6 +49,7 @@ void CheckOptions(CLI::App &command, Arguments *arguments)
             "the largest difference between the antennas, in dB")
         ->check(CLI::Range(std::int64_t{0}, MaxImbalanceDb))
         ->type_name("DELTA");
+    log::AddRecordOptions(command, &arguments->record);
 }
 
 void MonitorOptions(CLI::App &command, Arguments *arguments)
@@ -70,6 +72,11 @@ void ConnectOptions(CLI::App &command, Arguments *arguments)
 
 void NoOptions(CLI::App &, Arguments *) {}
 
+void LogOptions(CLI::App &command, Arguments *arguments)
+{
+    log::AddLogCommands(command, &arguments->logging);
+}
+
 const Command Commands[] = {
     {"rssi", "measure the signal of one antenna or both", RssiOptions, RunRssi},
     {"check", "measure both antennas and judge them: PASS or FAIL with every reason", CheckOptions, RunCheck},
@@ -77,10 +84,12 @@ const Command Commands[] = {
     {"connect", "connect the wireless interface to an open network", ConnectOptions, RunConnect},
     {"disconnect", "disconnect the wireless interface", NoOptions, RunDisconnect},
     {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, RunStatus},
+    {"log", "the station log: show or export its records, send the outbox", LogOptions, RunLog, false},
 };
 
 constexpr char Footer[] = "Exit status: 0 success, PASS or connected; 1 FAIL or not connected; 2 no supported "
-                          "adapter; 64 bad usage; 69 library not loadable.";
+                          "adapter; 64 bad usage; 66 no such log; 69 library, or the log's server, not usable; 73 the "
+                          "log cannot be written.";
 
 int Main(int argc, char **argv)
 {
@@ -117,6 +126,8 @@ int Main(int argc, char **argv)
     Context context;
     context.json = json;
     context.progress = !json && IsTerminal(stderr);
+    if (!chosen->usesLibrary)
+        return chosen->run(context, arguments);
     std::string why;
     switch (OpenLibrary(host, &context.library, &why)) {
     case Opened::Ready:

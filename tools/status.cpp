@@ -140,6 +140,13 @@ StatusReport Survey()
     return report;
 }
 
+StatusReport SurveyAdapter()
+{
+    StatusReport report;
+    SurveyDevices(&report);
+    return report;
+}
+
 std::string StateName(std::int32_t state)
 {
     const char *name = quentar::NameOfInterfaceState(state);

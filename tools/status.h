@@ -35,6 +35,8 @@ struct StatusReport {
 };
 
 StatusReport Survey();
+// The devices and the adapter discovery opens, without asking the wireless LAN service.
+StatusReport SurveyAdapter();
 
 // "connected", ..., or "unknown(N)".
 std::string StateName(std::int32_t state);

@@ -1,0 +1,245 @@
+#include "log_commands.h"
+
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "logbook.h"
+#include "outbox.h"
+#include "postgresql_store.h"
+#include "sqlite_store.h"
+
+namespace station::log {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitUsage = 64;
+
+int Refused(const char *command, const Status &status)
+{
+    std::fprintf(stderr, "quentar: log %s: %s\n", command, status.why.c_str());
+    return status.exit;
+}
+
+void Write(const std::string &text)
+{
+    std::fputs(text.c_str(), stdout);
+}
+
+Status OpenForReading(const std::string &target, std::unique_ptr<Store> *store)
+{
+    if (target.empty())
+        return Status{ExitUsage, "name the log with --log TARGET or QUENTAR_LOG"};
+    if (!IsPostgresqlTarget(target)) {
+        std::unique_ptr<SqliteStore> file;
+        Status status = OpenSqliteStore(target, Access::Read, &file);
+        *store = std::move(file);
+        return status;
+    }
+    Status status;
+    OpenPostgresqlStore(target, false, store, &status);
+    return status;
+}
+
+Json RecordJson(const Record &record)
+{
+    Json object{{"command", "log show"}};
+    for (std::size_t i = 0; i < RecordColumnCount; ++i) {
+        const Column &column = RecordColumns[i];
+        if (column.text == &Record::reasons) {
+            object[column.name] = SplitReasons(record.reasons);
+        } else if (column.type == ColumnType::Text) {
+            const std::string &text = record.*column.text;
+            object[column.name] = text.empty() && !column.required ? Json(nullptr) : Json(text);
+        } else {
+            const std::optional<std::int64_t> &number = record.*column.number;
+            object[column.name] = number ? Json(*number) : Json(nullptr);
+        }
+    }
+    return object;
+}
+
+std::string CsvField(const std::string &text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string CsvRow(const Record *record)
+{
+    std::string row;
+    for (std::size_t i = 0; i < RecordColumnCount; ++i) {
+        const Column &column = RecordColumns[i];
+        std::string field = column.name;
+        if (record != nullptr) {
+            if (column.type == ColumnType::Text) {
+                field = record->*column.text;
+            } else {
+                const std::optional<std::int64_t> &number = record->*column.number;
+                field = number ? std::to_string(*number) : std::string();
+            }
+        }
+        row += (i == 0 ? "" : ",") + CsvField(field);
+    }
+    return row + "\r\n";
+}
+
+// People's view: one line per record, the unit, where and when, the values and the verdict.
+std::string PeopleLine(const Record &record)
+{
+    const auto dbm = [](const std::optional<std::int64_t> &value) {
+        return value ? std::to_string(*value) + " dBm" : std::string("-");
+    };
+    std::string line = record.startUtc + "  " + record.serial + "  " + record.station + "  attempt " +
+                       (record.attempt ? std::to_string(*record.attempt) : std::string("?")) + "  " + record.verdict;
+    line += "  antenna 0: " + dbm(record.antenna0Dbm) + "  antenna 1: " + dbm(record.antenna1Dbm);
+    if (!record.reasons.empty())
+        line += "  (" + record.reasons + ")";
+    return line + "\n";
+}
+
+int RunRead(const char *command, bool json, const LogArguments &arguments, bool csv)
+{
+    const Target target = ResolveTarget(arguments.log, arguments.outbox);
+    std::unique_ptr<Store> store;
+    if (Status status = OpenForReading(target.log, &store); !status.ok())
+        return Refused(command, status);
+    std::vector<Record> records;
+    if (Status status = store->Read(arguments.filter, &records); !status.ok())
+        return Refused(command, status);
+    if (csv)
+        Write(CsvRow(nullptr));
+    for (const Record &record : records) {
+        if (csv)
+            Write(CsvRow(&record));
+        else if (json)
+            Write(RecordJson(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+        else
+            Write(PeopleLine(record));
+    }
+    std::fflush(stdout);
+    return ExitSuccess;
+}
+
+int RunShow(bool json, const LogArguments &arguments)
+{
+    return RunRead("show", json, arguments, false);
+}
+
+int RunExport(bool, const LogArguments &arguments)
+{
+    return RunRead("export", false, arguments, true);
+}
+
+int RunSync(bool json, const LogArguments &arguments)
+{
+    const Target target = ResolveTarget(arguments.log, arguments.outbox);
+    if (!IsPostgresqlTarget(target.log))
+        return Refused("sync", Status{ExitUsage, "the outbox is sent to a server: name it with --log "
+                                                 "postgresql://... or QUENTAR_LOG"});
+    std::unique_ptr<Store> server;
+    Status status;
+    if (OpenPostgresqlStore(target.log, true, &server, &status) != Reach::Connected)
+        return Refused("sync", status);
+    std::size_t sent = 0, left = 0;
+    status = Flush(target.outbox, server.get(), &sent, &left);
+    if (json)
+        Write(Json{{"command", "log sync"}, {"sent", sent}, {"queued", left}}.dump() + "\n");
+    else
+        Write("sent " + std::to_string(sent) + " queued records, " + std::to_string(left) + " still queued\n");
+    std::fflush(stdout);
+    if (!status.ok())
+        return Refused("sync", status);
+    return ExitSuccess;
+}
+
+// ISO 8601 in UTC as the records hold it, or a prefix of it: 2026-12-18, 2026-12-18T21:05.
+const std::regex Moment("[0-9]{4}-[0-9]{2}-[0-9]{2}(T[0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]{1,3})?)?Z?)?");
+
+void FilterOptions(CLI::App &command, LogArguments *arguments)
+{
+    const auto text = [&command](const char *name, std::optional<std::string> *field, const char *help) {
+        return command
+            .add_option_function<std::string>(
+                name, [field](const std::string &value) { *field = value; }, help)
+            ->type_name("TEXT");
+    };
+    text("--serial", &arguments->filter.serial, "only the records of this unit");
+    text("--station", &arguments->filter.station, "only the records of this station");
+    const auto moment = CLI::Validator(
+        [](std::string &value) {
+            return std::regex_match(value, Moment) ? std::string()
+                                                   : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
+        },
+        "UTC");
+    text("--since", &arguments->filter.since, "only records started at or after this UTC time")->check(moment)->type_name("UTC");
+    text("--until", &arguments->filter.until, "only records started before this UTC time")->check(moment)->type_name("UTC");
+    text("--verdict", &arguments->filter.verdict, "only records of this verdict")
+        ->check(CLI::IsMember({"pass", "fail", "invalid", "no_adapter"}));
+}
+
+void TargetOption(CLI::App &command, LogArguments *arguments)
+{
+    command.add_option("--log", arguments->log, "the log: an SQLite file or a postgresql:// connection string "
+                                                "(default: $QUENTAR_LOG)")
+        ->type_name("TARGET");
+}
+
+void ShowOptions(CLI::App &command, LogArguments *arguments)
+{
+    TargetOption(command, arguments);
+    FilterOptions(command, arguments);
+}
+
+void ExportOptions(CLI::App &command, LogArguments *arguments)
+{
+    ShowOptions(command, arguments);
+    command.add_flag("--csv", arguments->csv, "as CSV (RFC 4180), a header row first")->required();
+}
+
+void SyncOptions(CLI::App &command, LogArguments *arguments)
+{
+    TargetOption(command, arguments);
+    command.add_option("--outbox", arguments->outbox, "the outbox (default: beside the program)")->type_name("FILE");
+}
+
+const struct {
+    const char *name;
+    const char *summary;
+    void (*options)(CLI::App &command, LogArguments *arguments);
+    int (*run)(bool json, const LogArguments &arguments);
+} LogCommands[] = {
+    {"show", "the records, oldest first (--json: one JSON object per record)", ShowOptions, RunShow},
+    {"export", "the records as CSV", ExportOptions, RunExport},
+    {"sync", "send the records queued in the outbox to the server, oldest first", SyncOptions, RunSync},
+};
+
+} // namespace
+
+void AddLogCommands(CLI::App &log, LogArguments *arguments)
+{
+    log.require_subcommand(1);
+    for (const auto &command : LogCommands) {
+        CLI::App *sub = log.add_subcommand(command.name, command.summary);
+        sub->fallthrough();
+        command.options(*sub, arguments);
+        sub->callback([arguments, &command] { arguments->run = command.run; });
+    }
+}
+
+int RunLog(bool json, const LogArguments &arguments)
+{
+    return arguments.run(json, arguments);
+}
+
+} // namespace station::log
