@@ -10,6 +10,7 @@
 #include "host.h"
 #include "log/check_log.h"
 #include "log/log_commands.h"
+#include "report/report_command.h"
 
 namespace station {
 
@@ -28,6 +29,7 @@ struct Arguments {
     std::string network;
     log::RecordOptions record; // check: the unit, the station and the log
     log::LogArguments logging;  // log show|export|sync
+    report::ReportArguments report;
 };
 
 int RunRssi(const Context &context, const Arguments &arguments);
@@ -37,6 +39,7 @@ int RunConnect(const Context &context, const Arguments &arguments);
 int RunDisconnect(const Context &context, const Arguments &arguments);
 int RunStatus(const Context &context, const Arguments &arguments);
 int RunLog(const Context &context, const Arguments &arguments);
+int RunReport(const Context &context, const Arguments &arguments);
 
 } // namespace station
 

@@ -77,6 +77,11 @@ void LogOptions(CLI::App &command, Arguments *arguments)
     log::AddLogCommands(command, &arguments->logging);
 }
 
+void ReportOptions(CLI::App &command, Arguments *arguments)
+{
+    report::AddReportOptions(command, &arguments->report);
+}
+
 const Command Commands[] = {
     {"rssi", "measure the signal of one antenna or both", RssiOptions, RunRssi},
     {"check", "measure both antennas and judge them: PASS or FAIL with every reason", CheckOptions, RunCheck},
@@ -85,11 +90,13 @@ const Command Commands[] = {
     {"disconnect", "disconnect the wireless interface", NoOptions, RunDisconnect},
     {"status", "what the library would find: devices, the adapter, wireless interfaces", NoOptions, RunStatus},
     {"log", "the station log: show or export its records, send the outbox", LogOptions, RunLog, false},
+    {"report", "the line report from the log: distributions, control charts, drift flags", ReportOptions, RunReport,
+     false},
 };
 
-constexpr char Footer[] = "Exit status: 0 success, PASS or connected; 1 FAIL or not connected; 2 no supported "
+constexpr char Footer[] = "Exit status: 0 success, PASS or connected; 1 FAIL, not connected, or a report with a flag; 2 no supported "
                           "adapter; 64 bad usage; 66 no such log; 69 library, or the log's server, not usable; 73 the "
-                          "log cannot be written.";
+                          "log or the report cannot be written.";
 
 int Main(int argc, char **argv)
 {

@@ -11,6 +11,18 @@
 
 namespace station::log {
 
+std::string Shown(const std::string &target)
+{
+    const std::size_t scheme = target.find("://");
+    const std::size_t at = target.find('@');
+    if (scheme == std::string::npos || at == std::string::npos)
+        return target;
+    const std::size_t colon = target.find(':', scheme + 3);
+    if (colon == std::string::npos || colon > at)
+        return target;
+    return target.substr(0, colon) + target.substr(at);
+}
+
 namespace {
 
 constexpr int ExitUnavailable = 69;
@@ -51,18 +63,6 @@ std::string OneLine(const char *message)
     return line;
 }
 
-// The target without its password, for messages.
-std::string Shown(const std::string &target)
-{
-    const std::size_t scheme = target.find("://");
-    const std::size_t at = target.find('@');
-    if (scheme == std::string::npos || at == std::string::npos)
-        return target;
-    const std::size_t colon = target.find(':', scheme + 3);
-    if (colon == std::string::npos || colon > at)
-        return target;
-    return target.substr(0, colon) + target.substr(at);
-}
 
 class Server : public Store {
 public:
