@@ -7,8 +7,9 @@
 set -euo pipefail
 what=${1:-all}
 
+# chromium and python3: the tests open the line report's page in a headless browser.
 native_pkgs=(cmake ninja-build g++ libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev libcli11-dev
-  nlohmann-json3-dev libsqlite3-dev sqlite3 libpq-dev postgresql)
+  nlohmann-json3-dev libsqlite3-dev sqlite3 libpq-dev postgresql chromium python3)
 win32_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev tcl make)
 wine_pkgs=(wine wine32:i386 wine64)
 # The release and the hosts that take it: MSVC-ABI linking, the C# declarations, the Python package.
