@@ -58,11 +58,26 @@ std::string OneLine(const char *message)
     while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
         line.pop_back();
     for (char &c : line)
-        if (c == '\n')
+        if (c == '\n' || c == '\t')
             c = ' ';
     return line;
 }
 
+
+// libpq finds a port that is not a number only when it connects, and then looks like a server that
+// is down: such a string is refused here, before a record could be queued for it.
+std::string BadNumber(const PQconninfoOption *options)
+{
+    for (const PQconninfoOption *option = options; option->keyword != nullptr; ++option) {
+        const std::string keyword = option->keyword;
+        if (option->val == nullptr || (keyword != "port" && keyword != "connect_timeout"))
+            continue;
+        const std::string value = option->val;
+        if (value.empty() || value.find_first_not_of(keyword == "port" ? "0123456789," : "0123456789") != std::string::npos)
+            return keyword + " is not a number: \"" + value + "\"";
+    }
+    return {};
+}
 
 class Server : public Store {
 public:
@@ -263,6 +278,10 @@ Reach OpenPostgresqlStore(const std::string &target, bool migrate, std::unique_p
     if (!parsed) {
         *status = Status{ExitUnavailable, shown + ": not a connection string: " + OneLine(error)};
         PQfreemem(error);
+        return Reach::Refused;
+    }
+    if (const std::string why = BadNumber(parsed.get()); !why.empty()) {
+        *status = Status{ExitUnavailable, shown + ": not a connection string: " + why};
         return Reach::Refused;
     }
     // The target's own connect_timeout, if it has one, comes later and wins.
