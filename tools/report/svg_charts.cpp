@@ -68,6 +68,15 @@ std::string Number(double value)
     return text;
 }
 
+// A tick step of 1, 2 or 5 times a power of ten that gives about `ticks` ticks over the span.
+double NiceStep(double span, double ticks)
+{
+    const double raw = std::max(span / ticks, 1e-9);
+    const double power = std::pow(10, std::floor(std::log10(raw)));
+    const double fraction = raw / power;
+    return (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10) * power;
+}
+
 std::string Open(const std::string &title)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(Width) + " " + Number(Height) +
@@ -94,12 +103,12 @@ std::string Axes(const Plot &plot, const std::string &xName, const std::string &
                       Number(Width - Left - Right) + "\" height=\"" + Number(Height - Top - Bottom) +
                       "\" fill=\"none\" stroke=\"#999\"/>\n";
     const Range &y = plot.YRange();
-    const double step = std::max(1.0, std::ceil((y.high - y.low) / 5));
+    const double step = std::max(1.0, NiceStep(y.high - y.low, 5));
     for (double tick = std::ceil(y.low / step) * step; tick <= y.high; tick += step)
         svg += "<text x=\"" + Number(Left - 4) + "\" y=\"" + Number(plot.Y(tick) + 4) + "\" text-anchor=\"end\">" +
                Figure(tick, 0) + "</text>\n";
     const Range &x = plot.XRange();
-    const double xStep = std::max(1.0, std::ceil((x.high - x.low) / 8));
+    const double xStep = std::max(1.0, NiceStep(x.high - x.low, 8));
     for (double tick = std::ceil(x.low / xStep) * xStep; tick <= x.high; tick += xStep)
         svg += "<text x=\"" + Number(plot.X(tick)) + "\" y=\"" + Number(Height - Bottom + 13) +
                "\" text-anchor=\"middle\">" + Figure(tick, 0) + "</text>\n";
@@ -265,7 +274,7 @@ Chart BoxPlotChart(int antenna, const std::vector<SeriesReport> &series)
     std::string svg = Open(chart.title) + "<rect x=\"" + Number(Left) + "\" y=\"" + Number(Top) + "\" width=\"" +
                       Number(Width - Left - Right) + "\" height=\"" + Number(Height - Top - Bottom) +
                       "\" fill=\"none\" stroke=\"#999\"/>\n";
-    const double step = std::max(1.0, std::ceil((y.high - y.low) / 5));
+    const double step = std::max(1.0, NiceStep(y.high - y.low, 5));
     for (double tick = std::ceil(y.low / step) * step; tick <= y.high; tick += step)
         svg += "<text x=\"" + Number(Left - 4) + "\" y=\"" + Number(plot.Y(tick) + 4) + "\" text-anchor=\"end\">" +
                Figure(tick, 0) + "</text>\n";
@@ -358,11 +367,16 @@ Chart ControlChart(const SeriesReport &series, const std::vector<FlagReport> &fl
                Number(Height - Bottom) + "\" stroke=\"#c0392b\" stroke-dasharray=\"2,2\"/>\n";
         svg += "<circle class=\"flag\" cx=\"" + Number(fx) + "\" cy=\"" + Number(fy) +
                "\" r=\"6\" fill=\"none\" stroke=\"#c0392b\" stroke-width=\"2.5\"/>\n";
-        const bool leftSide = fx > Width * 0.6;
-        svg += "<text x=\"" + Number(leftSide ? fx - 9 : fx + 9) + "\" y=\"" + Number(fy + (flag.side < 0 ? 16 : -8)) +
+        // The label sits at the top of the plot, clear of the points, with a leader down to the first one.
+        const std::string label = "first signal: " + std::string(FactsOf(flag.rule).id) + " at record " +
+                                  std::to_string(flag.firstIndex);
+        const bool leftSide = fx + 6.5 * static_cast<double>(label.size()) > Width - Right;
+        const double labelY = Top + 12;
+        svg += "<line x1=\"" + Number(fx) + "\" x2=\"" + Number(fx) + "\" y1=\"" + Number(labelY + 3) + "\" y2=\"" +
+               Number(fy - 6) + "\" stroke=\"#c0392b\"/>\n";
+        svg += "<text x=\"" + Number(leftSide ? fx - 4 : fx + 4) + "\" y=\"" + Number(labelY) +
                "\" fill=\"#c0392b\" font-weight=\"bold\" text-anchor=\"" + (leftSide ? "end" : "start") +
-               "\">first signal: " + Escape(FactsOf(flag.rule).id) + " at record " +
-               std::to_string(flag.firstIndex) + "</text>\n";
+               "\" stroke=\"#fff\" stroke-width=\"2\" paint-order=\"stroke\">" + Escape(label) + "</text>\n";
     }
     chart.svg = svg + "</svg>\n";
     return chart;
