@@ -81,6 +81,10 @@ def main():
     parser.add_argument("--onset", type=int, default=200)
     args = parser.parse_args()
     os.makedirs(args.workdir, exist_ok=True)
+    if args.log.startswith("postgresql://"):
+        # The schema is made once, before the fixtures' first checks race to make it.
+        subprocess.run([args.quentar, "log", "sync", "--log", args.log, "--outbox",
+                        os.path.join(args.workdir, "outbox.db")], check=True, stdout=subprocess.DEVNULL)
     jobs = [(s, f) for s in range(args.stations) for f in range(args.fixtures)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(jobs)) as pool:
         for future in [pool.submit(run_fixture, args, s, f) for s, f in jobs]:

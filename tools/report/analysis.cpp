@@ -224,7 +224,12 @@ void Analysis::AddReading(const Record &record, Quantity quantity, double value,
                 episode.snapshot = Snapshot();
                 episode.trend.Add(static_cast<double>(series.count), value);
             }
-            episode.beyond = (fired & EwmaBit) ? episode.beyond + 1 : 0;
+            // Confirmed against the larger of the baseline's sigma and the short-term sigma of every
+            // record so far: a calm baseline must not make a healthy series look shifted, and a moving
+            // range hardly grows with a slow drift.
+            const double sigma = std::max(series.rules.Sigma(), FlooredSigma(series.allRange.Sigma()));
+            const bool holding = (fired & EwmaBit) && side * fromCentre > series.rules.EwmaHalfWidth(sigma);
+            episode.beyond = holding ? episode.beyond + 1 : 0;
             if (episode.beyond >= FlagConfirmation) {
                 episode.flagged = true;
                 PendingFlag pending;

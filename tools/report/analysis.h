@@ -23,11 +23,11 @@ namespace station::report {
 constexpr std::size_t DefaultBaseline = 30;
 
 // A flag is a shift that holds: the EWMA beyond its limit on one side for this many records in a
-// row. Each rule on its own fires by chance about once in a few hundred healthy records, and a
+// row (the limit taken with the larger of the baseline's sigma and the short-term sigma so far).
+// Each rule on its own fires by chance about once in a few hundred healthy records, and a
 // 30-record baseline misplaces the centre by about half an EWMA sigma; 20 in a row kept 500
-// simulated lines of 19 healthy series nearly free of false flags (4 in 9,500 series) and still
-// confirmed a cable losing 0.05 dB a unit within 100 units. The flag names the first rule that saw
-// the shift.
+// simulated lines of 19 healthy series free of false flags and still confirmed a cable losing
+// 0.05 dB a unit within 100 units. The flag names the first rule that saw the shift.
 constexpr int FlagConfirmation = 20;
 
 struct Counts {

@@ -29,9 +29,9 @@ const RuleFacts &FactsOf(Rule rule)
 
 RuleState::RuleState(double centre, double sigma) : centre_(centre), sigma_(sigma), ewma_(centre) {}
 
-double RuleState::EwmaHalfWidth() const
+double RuleState::EwmaHalfWidth(double sigma) const
 {
-    return EwmaWidth * sigma_ * std::sqrt(EwmaLambda / (2 - EwmaLambda) * (1 - decay_));
+    return EwmaWidth * sigma * std::sqrt(EwmaLambda / (2 - EwmaLambda) * (1 - decay_));
 }
 
 Signals RuleState::Add(double value)

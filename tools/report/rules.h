@@ -49,8 +49,10 @@ public:
     double Centre() const { return centre_; }
     double Sigma() const { return sigma_; }
     double Ewma() const { return ewma_; }
-    // Half the width of the EWMA's limits at the last point (it widens towards its asymptote).
-    double EwmaHalfWidth() const;
+    // Half the width of the EWMA's limits at the last point (it widens towards its asymptote), for
+    // the rules' sigma or another one.
+    double EwmaHalfWidth() const { return EwmaHalfWidth(sigma_); }
+    double EwmaHalfWidth(double sigma) const;
 
 private:
     double centre_ = 0;
