@@ -17,6 +17,15 @@ done
 echo "== native ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'))"
 build/native/bench/quentar_bench "$@"
 
+echo "== native: the line report over 100,000 checks, from an SQLite file and from a private server"
+server=build/native/bench-log-server
+trap 'bash scripts/log-test-server.sh stop "$server"' EXIT
+bash scripts/log-test-server.sh start "$server" >/dev/null
+QUENTAR_BENCH_LOG_SERVER="postgresql://postgres@127.0.0.1:$(cat "$server/port")/quentar_test" \
+  build/native/bench/quentar_report_bench
+bash scripts/log-test-server.sh stop "$server"
+trap - EXIT
+
 echo "== wine"
 build=build/win32
 export WINEPREFIX="$PWD/$build/bench-prefix"
