@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks: the native ones on the simulated machine (the library's own time, with the time
 # inside the simulated platform calls counted apart), then the figures of the real QUENTAR.dll under
-# Wine, taken by the conformance host in a prefix of its own under build/win32/bench-prefix.
+# Wine, taken by the conformance host in a prefix of its own under build/win32/bench-prefix. The
+# station log's figures come from a private loopback PostgreSQL server started here.
 # Usage: bench.sh [runs under Wine, default 5] [arguments for quentar_bench ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,15 +16,16 @@ for preset in native win32; do
 done
 
 echo "== native ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'))"
+# The station log's server case: a loopback PostgreSQL of the benchmark's own, stopped on the way out.
+log_server=build/native/bench-log-server
+bash scripts/log-test-server.sh start "$log_server" >/dev/null
+trap 'bash scripts/log-test-server.sh stop "$log_server"' EXIT
+export QUENTAR_BENCH_LOG_SERVER="postgresql://postgres@127.0.0.1:$(cat "$log_server/port")/quentar_test"
 build/native/bench/quentar_bench "$@"
-
-echo "== native: the line report over 100,000 checks, from an SQLite file and from a private server"
-server=build/native/bench-log-server
-trap 'bash scripts/log-test-server.sh stop "$server"' EXIT
-bash scripts/log-test-server.sh start "$server" >/dev/null
-QUENTAR_BENCH_LOG_SERVER="postgresql://postgres@127.0.0.1:$(cat "$server/port")/quentar_test" \
-  build/native/bench/quentar_report_bench
-bash scripts/log-test-server.sh stop "$server"
+echo "== native: the line report over 100,000 checks, from an SQLite file and from the same server"
+build/native/bench/quentar_report_bench
+unset QUENTAR_BENCH_LOG_SERVER
+bash scripts/log-test-server.sh stop "$log_server"
 trap - EXIT
 
 echo "== wine"

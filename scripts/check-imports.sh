@@ -3,7 +3,8 @@
 # runtime (libgcc, libstdc++, winpthread) to ship beside it.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: check-imports.sh MODULE..." >&2; exit 2; }
-allowed='^(kernel32|msvcrt|rpcrt4|wlanapi)\.dll$'
+# advapi32, secur32, shell32 and ws2_32: libpq's, linked into quentar.exe for the station log.
+allowed='^(kernel32|msvcrt|rpcrt4|wlanapi|advapi32|secur32|shell32|ws2_32)\.dll$'
 
 status=0
 for module in "$@"; do

@@ -3,11 +3,12 @@
 # only, on a free port, as an unprivileged user (postgres when run as root). `start` leaves DIR/port
 # and the database quentar_test; `stop` ends the server; `resume` starts it again on the same data and
 # port. A watcher stops it too when the process that started it (the test runner) ends, however it ends.
-# Usage: log-test-server.sh start|stop|resume DIR
+# Usage: log-test-server.sh start|stop|resume DIR [PID]   (PID: the runner to outlive; default the caller)
 set -euo pipefail
 action=${1:?usage: log-test-server.sh start|stop DIR}
 dir=$(realpath -m "${2:?usage: log-test-server.sh start|stop DIR}")
 bin=$(pg_config --bindir)
+runner_pid=${3:-}
 
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
@@ -23,7 +24,7 @@ serve() { # on port $1; the watcher: when the runner is gone, so is the server
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
     -o "-p $1 -k $dir -c listen_addresses=127.0.0.1" start >/dev/null
   echo "$1" >"$dir/port"
-  local runner=$PPID
+  local runner=${runner_pid:-$PPID}
   setsid bash -c "while kill -0 $runner 2>/dev/null && [ -f '$dir/port' ]; do sleep 1; done; \
     exec bash '$0' stop '$dir'" </dev/null >/dev/null 2>&1 &
 }

@@ -129,8 +129,8 @@ int RunCheck(const Context &context, const Arguments &arguments)
     log::CheckLog record;
     if (const int refused = record.Begin(arguments.record, context.library); refused != 0)
         return refused;
-    const Reading antenna0 = MeasureShowing(context, 0);
-    const Reading antenna1 = MeasureShowing(context, 1);
+    const Reading antenna0 = arguments.measured ? (*arguments.measured)[0] : MeasureShowing(context, 0);
+    const Reading antenna1 = arguments.measured ? (*arguments.measured)[1] : MeasureShowing(context, 1);
     const Verdict verdict = Judge(antenna0, antenna1, arguments.minDbm, arguments.maxImbalanceDb);
     log::Limits limits;
     limits.minDbm = arguments.minDbm;

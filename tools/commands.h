@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "log/check_log.h"
 #include "log/log_commands.h"
+#include "measure.h"
 #include "report/report_command.h"
 
 namespace station {
@@ -27,6 +29,7 @@ struct Arguments {
     std::optional<unsigned> count;
     std::string csv;
     std::string network;
+    std::optional<std::vector<Reading>> measured; // check --measured: judged and logged, not measured
     log::RecordOptions record; // check: the unit, the station and the log
     log::LogArguments logging;  // log show|export|sync
     report::ReportArguments report;

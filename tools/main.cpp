@@ -1,7 +1,9 @@
 // quentar: the station program. It answers a test station's questions about the Atheros adapter
 // and the wireless interface through the library, for a person or a sequencer (--json). One table
 // drives the commands, their options and the help.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
@@ -38,6 +40,24 @@ void RssiOptions(CLI::App &command, Arguments *arguments)
     AntennaOption(command, arguments);
 }
 
+// "A0,A1": two decimal integers in the range of a measurement.
+bool MeasuredLevels(const std::string &values, std::vector<Reading> *readings)
+{
+    const std::size_t comma = values.find(',');
+    if (comma == std::string::npos)
+        return false;
+    for (int antenna = 0; antenna < 2; ++antenna) {
+        const std::string value = antenna == 0 ? values.substr(0, comma) : values.substr(comma + 1);
+        char *end = nullptr;
+        errno = 0;
+        const long long dbm = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno != 0 || dbm < INT32_MIN || dbm > INT32_MAX)
+            return false;
+        (*readings)[antenna] = Reading{antenna, true, static_cast<std::int32_t>(dbm)};
+    }
+    return true;
+}
+
 void CheckOptions(CLI::App &command, Arguments *arguments)
 {
     command.add_option("--min", arguments->minDbm, "the lowest level either antenna may have, in dBm")
@@ -49,6 +69,18 @@ void CheckOptions(CLI::App &command, Arguments *arguments)
             "the largest difference between the antennas, in dB")
         ->check(CLI::Range(std::int64_t{0}, MaxImbalanceDb))
         ->type_name("DELTA");
+    // A host that measured through the library itself has the same rule judge, and log, its values.
+    command
+        .add_option_function<std::string>(
+            "--measured",
+            [arguments](const std::string &values) {
+                std::vector<Reading> readings{{0, false, 0}, {1, false, 0}};
+                if (values != "none" && !MeasuredLevels(values, &readings))
+                    throw CLI::ValidationError("--measured", "expected A0,A1 in dBm or none, got " + values);
+                arguments->measured = readings;
+            },
+            "judge (and log) these levels instead of measuring: A0,A1 in dBm, or none for no adapter")
+        ->type_name("A0,A1");
     log::AddRecordOptions(command, &arguments->record);
 }
 

@@ -36,7 +36,7 @@ TEST(StationLogFile, ACheckLeavesOneRecordWithEveryField)
     ASSERT_EQ(records.size(), 1u) << show.out;
     EXPECT_EQ(EveryFieldFault(records[0], uuid), "");
 
-    EXPECT_EQ(Sqlite(file, "SELECT count(*), serial, part, station, line, operator, fixture, cable, purpose, "
+    EXPECT_EQ(Sqlite(file, "SELECT count(*) OVER (), serial, part, station, line, operator, fixture, cable, purpose, "
                            "antenna0_dbm, antenna1_dbm, verdict FROM check_record WHERE uuid = '" + uuid + "'"),
               "1|SN-0001|PN-77|ST-3|L2|Ada|FX-9|CB-12|golden|-57|-64|pass\n");
     EXPECT_EQ(Sqlite(file, "PRAGMA journal_mode"), "wal\n");
@@ -204,9 +204,14 @@ TEST(StationLogFile, EightProcessesAtOnceLoseNothingAndDoubleNothing)
 TEST(StationLogFile, KilledAtAnyMomentEveryShownVerdictIsKept)
 {
     const std::string file = Fresh("killed.db");
-    ASSERT_EQ(Quentar({"check", "--min", "-70", "--serial", "SN-0", "--log", file}).status, 0);
+    // The moments span a whole check as long as one takes on this machine now, and a little after.
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Quentar({"check", "--min", "-70", "--serial", "SN-0", "--log", file}).status, 0);
+    const auto checkUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count() / 3;
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
+    std::uniform_int_distribution<long long> delayUs(0, checkUs * 3 / 2);
     std::set<std::string> shown;
     int killed = 0;
     for (int i = 0; i < 200; ++i) {

@@ -28,8 +28,10 @@ namespace {
 constexpr int ExitUnavailable = 69;
 // Seconds libpq waits for a server before the record goes to the outbox instead.
 constexpr char ConnectTimeoutS[] = "5";
-// Serialises migrations of one database by all stations at once.
-constexpr char MigrationLock[] = "SELECT pg_advisory_xact_lock(7170411)";
+// Serialises migrations of one database by all stations at once. A lock of the session, taken before
+// the transaction begins: a transaction's start is what makes it see tables another one just made.
+constexpr char MigrationLock[] = "SELECT pg_advisory_lock(7170411)";
+constexpr char MigrationUnlock[] = "SELECT pg_advisory_unlock(7170411)";
 
 struct ConnectionTraits {
     using type = PGconn *;
@@ -88,6 +90,13 @@ public:
 
 private:
     Status Migrate(bool migrate);
+    Status MigrateLocked();
+    Status Newer(int found) const
+    {
+        return Status{ExitUnavailable, shown_ + ": schema version " + std::to_string(found) +
+                                           " is newer than this program's " + std::to_string(SchemaVersion()) +
+                                           "; left as it is"};
+    }
     Status Refuse(const std::string &doing, const PGresult *result) const
     {
         Status status{ExitUnavailable, shown_ + ": " + doing + ": " +
@@ -164,28 +173,31 @@ Status Server::Migrate(bool migrate)
     int version = 0;
     if (Status status = Version(&version); !status.ok())
         return status;
-    const auto newer = [this](int found) {
-        return Status{ExitUnavailable, shown_ + ": schema version " + std::to_string(found) +
-                                           " is newer than this program's " + std::to_string(SchemaVersion()) +
-                                           "; left as it is"};
-    };
     if (version > SchemaVersion())
-        return newer(version);
+        return Newer(version);
     if (version == SchemaVersion())
         return {};
     if (!migrate)
         return Status{ExitUnavailable, shown_ + ": schema version " + std::to_string(version) +
                                            " is older: a check brings it up to date"};
     // Stations may start at once: one migrates under the lock, the others find it done.
-    if (Status status = Command("BEGIN", "cannot begin"); !status.ok())
-        return status;
     Result lock;
     if (Status status = Execute(MigrationLock, {}, PGRES_TUPLES_OK, "cannot lock the schema", &lock); !status.ok())
         return status;
+    const Status migrated = Ended(MigrateLocked());
+    Result unlock(PQexec(connection_.get(), MigrationUnlock));
+    return migrated;
+}
+
+Status Server::MigrateLocked()
+{
+    if (Status status = Command("BEGIN", "cannot begin"); !status.ok())
+        return status;
+    int version = 0;
     if (Status status = Version(&version); !status.ok())
         return status;
     if (version > SchemaVersion())
-        return newer(version);
+        return Newer(version);
     if (version == 0) {
         if (Status status = Command(SchemaTableSql, "cannot create the schema table"); !status.ok())
             return status;

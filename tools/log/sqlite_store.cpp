@@ -197,6 +197,9 @@ Status SqliteFile::Start(Access access)
         return status;
     if (Status status = Run("PRAGMA synchronous = FULL", "cannot set synchronous"); !status.ok())
         return status;
+    // Each check is a process of its own: a checkpoint at every close would cost it four more syncs
+    // and the WAL's making again. The WAL stays beside the file; SQLite checkpoints it as it grows.
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return Migrate();
 }
 

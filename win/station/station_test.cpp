@@ -159,6 +159,57 @@ void RunTextRow(const TextRow &row)
         c.Expect(run.error.find('\n') == run.error.size() - 1, "standard error", "one line", run.error);
 }
 
+// A check that keeps its record in an SQLite file, read back by the program itself; the file stays
+// in the folder for sqlite3 to read as well (the win32 suite's next test).
+void RunLoggedCheck()
+{
+    Case c("quentar.exe check --serial SN-WINE --log station-log.db");
+    const std::string log = Folder() + "station-log.db";
+    for (const char *suffix : {"", "-wal", "-shm"})
+        DeleteFileA((log + suffix).c_str());
+    RunningAdapters adapters;
+    std::string why;
+    if (!adapters.Start({AntennaAdapter(-45, -60)}, &why)) {
+        c.Expect(false, "adapters", "started", why);
+        return;
+    }
+    const ChildRun check = RunProgram("--json check --min -70 --serial SN-WINE --operator Ada --log station-log.db");
+    c.Equal("check exit status", 0LL, static_cast<long long>(check.exitCode));
+    c.Equal("check standard error", "", check.error);
+    std::string fault;
+    const std::vector<json> result = Lines(check.output, &fault);
+    c.Equal("check output", "", fault);
+    if (result.size() != 1 || !result[0].contains("record")) {
+        c.Expect(false, "check output", "one object with a record", check.output);
+        return;
+    }
+    c.Equal("kept", "\"file\"", result[0]["record"]["kept"].dump());
+    const ChildRun show = RunProgram("--json log show --log station-log.db");
+    c.Equal("show exit status", 0LL, static_cast<long long>(show.exitCode));
+    const std::vector<json> records = Lines(show.output, &fault);
+    c.Equal("show output", "", fault);
+    c.Equal("records", 1LL, static_cast<long long>(records.size()));
+    if (records.size() != 1)
+        return;
+    const json &record = records[0];
+    c.Equal("uuid", result[0]["record"]["uuid"].dump(), record["uuid"].dump());
+    const struct {
+        const char *field;
+        json expected;
+    } fields[] = {
+        {"serial", "SN-WINE"},       {"operator", "Ada"},           {"purpose", "production"},
+        {"attempt", 1},              {"library_version", QUENTAR_VERSION ".0"},
+        {"program_version", QUENTAR_VERSION},                       {"adapter_device_id", 0x001C},
+        {"adapter_name", sim::PciDeviceName(0x001C, "4&2b8e0c1f&0&00E2")},
+        {"antenna0_dbm", -51},       {"antenna1_dbm", -66},         {"imbalance_db", 15},
+        {"min_dbm", -70},            {"verdict", "pass"},           {"reasons", json::array()},
+    };
+    for (const auto &field : fields)
+        c.Equal(field.field, field.expected.dump(), record.value(field.field, json()).dump());
+    c.Expect(record.value("start_utc", "").size() == 24, "start_utc", "a UTC time with milliseconds",
+             record.value("start_utc", ""));
+}
+
 } // namespace
 
 int main()
@@ -216,6 +267,7 @@ int main()
     };
     for (const TextRow &row : textRows)
         RunTextRow(row);
+    RunLoggedCheck();
     RemoveAdapterServices();
     return FinishReport();
 }

@@ -17,8 +17,7 @@ import sys
 
 from .library import Library, LibraryNotLoadable
 from .program import Program, ProgramError
-from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
-                      Measurement, Reason, Status)
+from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface, KeptRecord, Measurement, Reason, Record, Status)
 
 try:
     from importlib.metadata import PackageNotFoundError, version as _version
@@ -49,9 +48,10 @@ def measure(antenna):
     return backend().measure(antenna)
 
 
-def check(min_level, max_imbalance=None):
-    """Both antennas against ``min_level`` (dBm) and, if given, ``max_imbalance`` (dB): a ``CheckResult``."""
-    return backend().check(min_level, max_imbalance)
+def check(min_level, max_imbalance=None, record=None):
+    """Both antennas against ``min_level`` (dBm) and, if given, ``max_imbalance`` (dB): a ``CheckResult``.
+    With a ``Record``, the check is kept in the station log as well."""
+    return backend().check(min_level, max_imbalance, record=record)
 
 
 def connect(name):
@@ -70,5 +70,5 @@ def status():
 
 
 __all__ = ["Adapter", "AntennaLevel", "CheckResult", "ConnectResult", "Device", "DisconnectResult", "Interface",
-           "Library", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason", "Status", "backend",
+           "KeptRecord", "Library", "LibraryNotLoadable", "Measurement", "Program", "ProgramError", "Reason", "Record", "Status", "backend",
            "check", "connect", "disconnect", "measure", "status", "use"]

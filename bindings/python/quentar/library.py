@@ -67,12 +67,16 @@ class Library:
                 return Measurement(antenna, True, result.value)
         return Measurement(antenna, False, None)
 
-    def check(self, min_level, max_imbalance=None):
-        """Measures both antennas and judges them against ``min_level`` and ``max_imbalance`` (dB)."""
+    def check(self, min_level, max_imbalance=None, record=None):
+        """Measures both antennas and judges them against ``min_level`` and ``max_imbalance`` (dB). With a
+        ``Record``, the station program judges what was measured here and keeps it in the station log."""
         if not _whole(min_level) or max_imbalance is not None and not (_whole(max_imbalance) and max_imbalance >= 0):
             raise ValueError(f"check({min_level!r}, {max_imbalance!r}): expected whole dBm and dB, a difference not "
                              "below 0")
-        return evaluate(min_level, max_imbalance, [self.measure(0), self.measure(1)])
+        measured = [self.measure(0), self.measure(1)]
+        if record is not None:
+            return self._program.check(min_level, max_imbalance, record=record, measured=measured)
+        return evaluate(min_level, max_imbalance, measured)
 
     def connect(self, name):
         """Connects the wireless interface to the open network ``name`` (up to about six seconds)."""

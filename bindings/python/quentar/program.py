@@ -4,7 +4,7 @@ import json
 import subprocess
 
 from .results import (Adapter, AntennaLevel, CheckResult, ConnectResult, Device, DisconnectResult, Interface,
-                      Measurement, Reason, Status)
+                      KeptRecord, Measurement, Reason, Status)
 
 # The program's exit statuses that come with a result; others are failures.
 _ANSWERED = (0, 1, 2)
@@ -35,16 +35,25 @@ class Program:
         (obj,) = self._results("rssi", "--antenna", str(antenna))
         return Measurement(obj["antenna"], obj["adapter_found"], obj["rssi_dbm"])
 
-    def check(self, min_level, max_imbalance=None):
-        """Both antennas against ``min_level`` and, if given, ``max_imbalance``: ``quentar --json check``."""
+    def check(self, min_level, max_imbalance=None, record=None, measured=None):
+        """Both antennas against ``min_level`` and, if given, ``max_imbalance``: ``quentar --json check``.
+        With a ``Record`` the check is kept in the station log. ``measured`` (two ``Measurement``s) has
+        the program judge and log levels measured elsewhere instead of measuring."""
         extra = [] if max_imbalance is None else ["--max-imbalance", str(max_imbalance)]
+        if record is not None:
+            extra += record.arguments()
+        if measured is not None:
+            levels = [m.rssi_dbm for m in measured]
+            extra.append("--measured=" + ("none" if None in levels else ",".join(map(str, levels))))
         (obj,) = self._results("check", "--min", str(min_level), *extra)
+        kept = obj.get("record")
         return CheckResult(passed=obj["pass"], adapter_found=obj["adapter_found"], min_dbm=obj["min_dbm"],
                            max_imbalance_db=obj["max_imbalance_db"],
                            antennas=[AntennaLevel(a["antenna"], a["rssi_dbm"]) for a in obj["antennas"]],
                            imbalance_db=obj["imbalance_db"],
                            reasons=[Reason(r["code"], r["text"], r.get("antenna"), r.get("by_db"),
-                                           r.get("imbalance_db")) for r in obj["reasons"]])
+                                           r.get("imbalance_db")) for r in obj["reasons"]],
+                           record=None if kept is None else KeptRecord(kept["uuid"], kept["kept"]))
 
     def connect(self, name):
         """Connects the wireless interface to the open network ``name``: ``quentar --json connect``."""
@@ -83,7 +92,7 @@ class Program:
         if done.returncode == _BAD_USAGE:
             raise ValueError(f"{self.path} refused {command}: {reason}")
         if done.returncode == _NOT_LOADABLE:
-            raise ProgramError(f"{self.path} could not load the library: {reason}")
+            raise ProgramError(f"{self.path} could not load the library or reach the log: {reason}")
         if done.returncode not in _ANSWERED:
             raise ProgramError(f"{self.path} {command} exited with {done.returncode}: {reason}")
         try:

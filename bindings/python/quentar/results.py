@@ -31,6 +31,36 @@ class Reason:
 
 
 @dataclass(frozen=True)
+class Record:
+    """What the station log keeps with a check besides the measurement: the unit, the station and the
+    store. ``log`` is an SQLite file or a ``postgresql://`` connection string (None: ``QUENTAR_LOG``);
+    ``purpose`` is ``production``, ``golden`` or ``engineering``."""
+    serial: str
+    log: Optional[str] = None
+    part: Optional[str] = None
+    station: Optional[str] = None
+    line: Optional[str] = None
+    operator: Optional[str] = None
+    fixture: Optional[str] = None
+    cable: Optional[str] = None
+    purpose: Optional[str] = None
+    outbox: Optional[str] = None
+
+    def arguments(self):
+        """The options of ``quentar check`` that give these fields."""
+        given = [(f"--{name}", value) for name, value in self.__dict__.items() if value is not None]
+        return [part for pair in given for part in pair]
+
+
+@dataclass(frozen=True)
+class KeptRecord:
+    """The record a logged check left: its ``uuid``, and where it was ``kept`` (``file``, ``server``
+    or ``outbox``, waiting for the server)."""
+    uuid: str
+    kept: str
+
+
+@dataclass(frozen=True)
 class CheckResult:
     """Both antennas measured against a minimum level and, if given, a largest difference."""
     passed: bool
@@ -40,6 +70,7 @@ class CheckResult:
     antennas: List[AntennaLevel] = field(default_factory=list)
     imbalance_db: Optional[int] = None
     reasons: List[Reason] = field(default_factory=list)
+    record: Optional[KeptRecord] = None  # when a Record was given
 
 
 @dataclass(frozen=True)

@@ -233,6 +233,26 @@ class BundleTest(unittest.TestCase):
                     with self.assertRaises(ValueError):
                         call(backend)
 
+    def test_record_kept_both_ways(self):
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "station.db")
+            given = quentar.Record("SN-PY", log=log, operator="Ada \"quoted\"", fixture="FX-1", purpose="golden")
+            results = [self.library.check(-90, 20, record=given), self.program.check(-90, 20, record=given)]
+            for result in results:
+                self.assertEqual("file", result.record.kept)
+            done = subprocess.run([self.program.path, "--json", "log", "show", "--log", log], capture_output=True,
+                                  encoding="utf-8", check=True)
+            records = [json.loads(line) for line in done.stdout.splitlines()]
+            self.assertEqual([r.record.uuid for r in results], [r["uuid"] for r in records])
+            for result, kept in zip(results, records):
+                self.assertEqual(("SN-PY", "Ada \"quoted\"", "FX-1", "golden", result.passed and "pass" or "fail"),
+                                 (kept["serial"], kept["operator"], kept["fixture"], kept["purpose"], kept["verdict"]))
+                self.assertEqual([a.rssi_dbm for a in result.antennas], [kept["antenna0_dbm"], kept["antenna1_dbm"]])
+            self.assertEqual([1, 2], [r["attempt"] for r in records])
+            # Without a record nothing is kept, whichever way.
+            self.assertIsNone(self.library.check(-90).record)
+            self.assertIsNone(self.program.check(-90).record)
+
     def test_status_from_the_program_beside_the_library(self):
         self.assertEqual(self.program.status(), self.library.status())
 
