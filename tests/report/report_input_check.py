@@ -36,9 +36,10 @@ def main():
                         "--station", "st-1", "--fixture", "fx-A", "--log", log], env=env, check=True,
                        stdout=subprocess.DEVNULL)
     check(d("one.db"), "SN1")
-    shutil.copy(d("one.db"), d("empty.db"))
-    with sqlite3.connect(d("empty.db")) as db:
-        db.execute("DELETE FROM check_record")
+    # A copy through SQLite's backup: the log's pages may still be in its write-ahead log.
+    with sqlite3.connect(d("one.db")) as source, sqlite3.connect(d("empty.db")) as empty:
+        source.backup(empty)
+        empty.execute("DELETE FROM check_record")
     for i in range(35):
         check(d("same.db"), f"SN{i}")
     with open(d("not-sqlite.db"), "w") as file:
