@@ -75,24 +75,18 @@ void AddReportOptions(CLI::App &command, ReportArguments *arguments)
             return log::IsUtcMoment(value) ? std::string()
                                            : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
         },
-        "UTC");
-    command
-        .add_option_function<std::string>(
-            "--since", [arguments](const std::string &value) { arguments->filter.since = value; },
-            "only checks started at or after this UTC time")
+        "");
+    const auto filter = [&command](const char *name, std::optional<std::string> *field, const char *help) {
+        return command.add_option_function<std::string>(
+            name, [field](const std::string &value) { *field = value; }, help);
+    };
+    filter("--since", &arguments->filter.since, "only checks started at or after this UTC time")
         ->check(moment)
         ->type_name("UTC");
-    command
-        .add_option_function<std::string>(
-            "--until", [arguments](const std::string &value) { arguments->filter.until = value; },
-            "only checks started before this UTC time")
+    filter("--until", &arguments->filter.until, "only checks started before this UTC time")
         ->check(moment)
         ->type_name("UTC");
-    command
-        .add_option_function<std::string>(
-            "--station", [arguments](const std::string &value) { arguments->filter.station = value; },
-            "only this station's checks")
-        ->type_name("STATION");
+    filter("--station", &arguments->filter.station, "only this station's checks")->type_name("STATION");
     command.add_option("--out", arguments->out, "the page to write (default report.html)")->type_name("FILE");
     command.add_option("--svg", arguments->svgDir, "also write each chart as its own SVG file into DIR")
         ->type_name("DIR");
