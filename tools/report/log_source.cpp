@@ -1,7 +1,6 @@
 #include "log_source.h"
 
 #include <memory>
-#include <vector>
 
 #include "log/log_commands.h"
 
@@ -48,12 +47,7 @@ log::Status ReadLog(const std::string &target, const log::Filter &filter,
     std::unique_ptr<log::Store> store;
     if (log::Status status = log::OpenForReading(target, &store); !status.ok())
         return status;
-    std::vector<log::Record> records;
-    if (log::Status status = store->Read(filter, &records); !status.ok())
-        return status;
-    for (const log::Record &stored : records)
-        take(FromLog(stored));
-    return {};
+    return store->Visit(filter, [&take](log::Record &&stored) { take(FromLog(stored)); });
 }
 
 } // namespace station::report
