@@ -220,6 +220,9 @@ TEST(ReportLine, YieldsCountUnitsOnceAndKeepTheirLastVerdict)
     EXPECT_EQ(report.line.finalPass, 3);
     EXPECT_EQ(report.line.fail, 2);
     EXPECT_EQ(report.line.invalid, 1);
+    ASSERT_EQ(report.lines.size(), 1u);
+    EXPECT_EQ(report.lines[0].line, "line-1");
+    EXPECT_EQ(report.lines[0].counts.units, 4);
     ASSERT_EQ(report.antennas.size(), 2u);
     EXPECT_EQ(report.antennas[0].count, 5) << "the INVALID check is not charted";
     EXPECT_FALSE(report.antennas[0].judged) << "fewer records than the baseline";

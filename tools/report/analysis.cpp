@@ -291,10 +291,14 @@ Report Analysis::Finish() const
     report.records = records_;
     report.firstTime = firstTime_;
     report.lastTime = lastTime_;
+    std::map<std::string, Counts> lines;
     for (const auto &[where, counts] : stations_) {
         report.stations.push_back({where.first, where.second, counts});
         report.line.Add(counts);
+        lines[where.first].Add(counts);
     }
+    for (const auto &[name, counts] : lines)
+        report.lines.push_back({name, "", counts});
     for (const auto &[key, position] : index_)
         (key.quantity == Quantity::Imbalance ? report.imbalances : report.antennas)
             .push_back(Describe(*series_[position]));

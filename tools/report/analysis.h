@@ -104,8 +104,9 @@ struct Report {
     long records = 0;
     std::string firstTime;
     std::string lastTime;
-    Counts line;
+    Counts line; // the whole log
     std::vector<StationSummary> stations;
+    std::vector<StationSummary> lines; // each line's stations together; `station` empty
     std::vector<SeriesReport> antennas;   // by key
     std::vector<SeriesReport> imbalances; // by key
     std::vector<GoldenSeries> golden;

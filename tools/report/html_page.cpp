@@ -44,6 +44,10 @@ std::string Summary(const Report &report)
                        "<th>INVALID</th></tr>\n";
     for (const StationSummary &station : report.stations)
         html += CountsRow(station.line, station.station, station.counts);
+    // A log of several lines gets a total for each.
+    if (report.lines.size() > 1)
+        for (const StationSummary &line : report.lines)
+            html += CountsRow(line.line, "all stations", line.counts);
     html += "<tr><th class=\"name\" colspan=\"2\">whole log</th>" + Cell(std::to_string(report.line.units)) +
             Cell(std::to_string(report.line.checks)) + Cell(Percent(report.line.firstPass, report.line.units)) +
             Cell(Percent(report.line.finalPass, report.line.units)) + Cell(std::to_string(report.line.fail)) +

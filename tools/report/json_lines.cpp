@@ -129,6 +129,9 @@ std::string JsonLines(const Report &report)
     Json stations = Json::array();
     for (const StationSummary &station : report.stations)
         stations.push_back(CountsJson(Json{{"line", station.line}, {"station", station.station}}, station.counts));
+    Json lines = Json::array();
+    for (const StationSummary &line : report.lines)
+        lines.push_back(CountsJson(Json{{"line", line.line}}, line.counts));
     Json summary{{"kind", "summary"},
                  {"records", report.records},
                  {"first_time", report.records > 0 ? Json(report.firstTime) : Json(nullptr)},
@@ -137,6 +140,7 @@ std::string JsonLines(const Report &report)
                  {"sigma_floor_db", SigmaFloorDb}};
     summary = CountsJson(summary, report.line);
     summary["flags"] = report.flags.size();
+    summary["lines"] = lines;
     summary["stations"] = stations;
     return text + Line(summary);
 }
