@@ -28,7 +28,6 @@ Record FromLog(const log::Record &stored)
     record.purpose = stored.purpose == "golden"        ? Purpose::Golden
                      : stored.purpose == "engineering" ? Purpose::Engineering
                                                        : Purpose::Production;
-    record.attempt = static_cast<int>(stored.attempt.value_or(1));
     record.antennaDbm = {Dbm(stored.antenna0Dbm), Dbm(stored.antenna1Dbm)};
     record.imbalanceDb = Dbm(stored.imbalanceDb);
     record.minDbm = Dbm(stored.minDbm);

@@ -23,7 +23,6 @@ struct Record {
     std::string cable;
     std::string serial;
     Purpose purpose = Purpose::Production;
-    int attempt = 1;
     std::array<std::optional<double>, AntennaCount> antennaDbm;
     std::optional<double> imbalanceDb;
     std::optional<double> minDbm;

@@ -25,6 +25,7 @@ constexpr int ExitNoFlag = 0;
 constexpr int ExitFlagged = 1;
 constexpr int ExitUsage = 64;
 constexpr int ExitCantCreate = 73;
+constexpr int ExitIoError = 74;
 constexpr std::size_t MaxBaseline = 100000;
 
 // The page goes to a file beside the target first, and takes its name only when whole, so that a
@@ -136,7 +137,7 @@ int RunReport(bool json, const ReportArguments &arguments)
                         FactsOf(flag.attribution.cause).text, flag.firstTime.c_str(), FactsOf(flag.rule).id);
     }
     if (std::fflush(stdout) != 0)
-        return Refused("cannot write standard output", 74);
+        return Refused("cannot write standard output", ExitIoError);
     return report.flags.empty() ? ExitNoFlag : ExitFlagged;
 }
 

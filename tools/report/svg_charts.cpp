@@ -22,6 +22,7 @@ const char *const SeriesColours[] = {"#1f5fa8", "#c2571a", "#2e8540", "#7a3e9d",
 struct Range {
     double low = 0;
     double high = 1;
+    bool seeded = false;
     void Include(double value)
     {
         if (!std::isfinite(value))
@@ -44,7 +45,6 @@ struct Range {
         low -= room;
         high += room;
     }
-    bool seeded = false;
 };
 
 // The plot area and the mapping from data to it.
@@ -254,12 +254,7 @@ Chart BoxPlotChart(int antenna, const std::vector<SeriesReport> &series)
         chart.svg = Empty(chart.title, "no readings");
         return chart;
     }
-    Range x;
-    x.Include(0);
-    x.Include(static_cast<double>(shown.size()));
-    x.seeded = true;
-    x.low = 0;
-    x.high = static_cast<double>(shown.size());
+    const Range x{0, static_cast<double>(shown.size()), true}; // one unit of width per box
     Range y;
     std::optional<double> lower;
     for (const SeriesReport *one : shown) {
@@ -314,12 +309,7 @@ Chart ControlChart(const SeriesReport &series, const std::vector<FlagReport> &fl
     }
     const double ucl = series.centre + 3 * series.controlSigma;
     const double lcl = series.centre - 3 * series.controlSigma;
-    Range x;
-    x.Include(1);
-    x.Include(static_cast<double>(std::max(series.count, 2L)));
-    x.seeded = true;
-    x.low = 0.5;
-    x.high = static_cast<double>(std::max(series.count, 2L)) + 0.5;
+    const Range x{0.5, static_cast<double>(std::max(series.count, 2L)) + 0.5, true}; // record numbers
     Range y;
     for (const ChartPoint &point : series.points)
         y.Include(point.value);
