@@ -34,12 +34,12 @@ def scenario(levels):
     }
 
 
-def run_fixture(args, station, fixture):
+def run_fixture(args, station, fixture, rng, first, end):
+    """Checks units first..end-1 of one station's fixture, in order."""
     name, fixture_name = f"st-{station + 1}", "fx-" + "AB"[fixture] if fixture < 2 else f"fx-{fixture}"
-    rng = random.Random(args.seed * 1000 + station * 10 + fixture)
     path = os.path.join(args.workdir, f"{name}-{fixture_name}.json")
     env = dict(os.environ, QUENTAR_SIM_CLOCK="virtual")
-    for unit in range(args.units):
+    for unit in range(first, end):
         golden = unit > 0 and unit % 50 == 0
         for purpose in (["golden"] if golden else []) + ["production"]:
             loss = 0.05 * (unit - args.onset) if unit >= args.onset else 0.0
@@ -65,7 +65,6 @@ def run_fixture(args, station, fixture):
             read = [a["rssi_dbm"] for a in json.loads(done.stdout)["antennas"]]
             if read != levels:
                 raise RuntimeError(f"{serial}: expected the adapter to read {levels}, got {read}")
-    return args.units
 
 
 def main():
@@ -81,13 +80,15 @@ def main():
     parser.add_argument("--onset", type=int, default=200)
     args = parser.parse_args()
     os.makedirs(args.workdir, exist_ok=True)
-    if args.log.startswith("postgresql://"):
-        # The schema is made once, before the fixtures' first checks race to make it.
-        subprocess.run([args.quentar, "log", "sync", "--log", args.log, "--outbox",
-                        os.path.join(args.workdir, "outbox.db")], check=True, stdout=subprocess.DEVNULL)
-    jobs = [(s, f) for s in range(args.stations) for f in range(args.fixtures)]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(jobs)) as pool:
-        for future in [pool.submit(run_fixture, args, s, f) for s, f in jobs]:
+    # The line's first check runs alone: the log and its schema are made before the other fixtures
+    # start (ten processes creating one new SQLite file at once can find it locked).
+    rngs = {(s, f): random.Random(args.seed * 1000 + s * 10 + f)
+            for s in range(args.stations) for f in range(args.fixtures)}
+    run_fixture(args, 0, 0, rngs[(0, 0)], 0, 1)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(rngs)) as pool:
+        futures = [pool.submit(run_fixture, args, s, f, rng, 1 if (s, f) == (0, 0) else 0, args.units)
+                   for (s, f), rng in rngs.items()]
+        for future in futures:
             future.result()
     return 0
 
