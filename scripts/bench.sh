@@ -22,8 +22,11 @@ echo "== native ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d:
 log_server=build/native/bench-log-server
 bash scripts/log-test-server.sh start "$log_server" >/dev/null
 trap 'bash scripts/log-test-server.sh stop "$log_server"' EXIT
-QUENTAR_BENCH_LOG_SERVER="postgresql://postgres@127.0.0.1:$(cat "$log_server/port")/quentar_test" \
-  build/native/bench/quentar_bench "$@"
+export QUENTAR_BENCH_LOG_SERVER="postgresql://postgres@127.0.0.1:$(cat "$log_server/port")/quentar_test"
+build/native/bench/quentar_bench "$@"
+echo "== native: the line report over 100,000 checks, from an SQLite file and from the same server"
+build/native/bench/quentar_report_bench
+unset QUENTAR_BENCH_LOG_SERVER
 bash scripts/log-test-server.sh stop "$log_server"
 trap - EXIT
 

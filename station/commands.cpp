@@ -522,4 +522,9 @@ int RunLog(const Context &context, const Arguments &arguments)
     return log::RunLog(context.json, arguments.logging);
 }
 
+int RunReport(const Context &context, const Arguments &arguments)
+{
+    return report::RunReport(context.json, arguments.report);
+}
+
 } // namespace station

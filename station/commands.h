@@ -12,6 +12,7 @@
 #include "station/limits_file.h"
 #include "station/log/check_log.h"
 #include "station/log/log_commands.h"
+#include "station/report/report_command.h"
 
 namespace station {
 
@@ -38,6 +39,7 @@ struct Arguments {
     std::string network;
     log::RecordOptions record; // check: the unit, the station and the log
     log::LogArguments logging;  // log show|export|sync
+    report::ReportArguments report;
 };
 
 // Before anything runs: the limits of `check` from its file and options. Otherwise `why` is the
@@ -52,6 +54,7 @@ int RunDisconnect(const Context &context, const Arguments &arguments);
 int RunStatus(const Context &context, const Arguments &arguments);
 int RunDiagnose(const Context &context, const Arguments &arguments);
 int RunLog(const Context &context, const Arguments &arguments);
+int RunReport(const Context &context, const Arguments &arguments);
 
 } // namespace station
 

@@ -22,13 +22,13 @@ struct ExitStatus {
 
 constexpr ExitStatus ExitStatuses[] = {
     {ExitSuccess, "success, PASS or connected"},
-    {ExitFail, "FAIL or not connected"},
+    {ExitFail, "FAIL, not connected, or a report with a flag"},
     {ExitNoAdapter, "no supported adapter"},
     {ExitInvalid, "INVALID, the measurement cannot be trusted"},
     {ExitUsage, "bad usage"},
     {ExitNoInput, "no such log"},
     {ExitUnavailable, "library not loadable, or the log's server not usable"},
-    {ExitCantCreate, "the log cannot be written"},
+    {ExitCantCreate, "the log or the report cannot be written"},
     {ExitIoError, "output could not be written"},
 };
 

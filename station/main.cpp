@@ -126,6 +126,11 @@ void LogOptions(CLI::App &command, Arguments *arguments)
     log::AddLogCommands(command, &arguments->logging);
 }
 
+void ReportOptions(CLI::App &command, Arguments *arguments)
+{
+    report::AddReportOptions(command, &arguments->report);
+}
+
 const Command Commands[] = {
     {"rssi", "measure the signal of one antenna or both", RssiOptions, nullptr, RunRssi},
     {"check", "measure both antennas and judge them: PASS, FAIL or INVALID with every reason", CheckOptions,
@@ -137,6 +142,8 @@ const Command Commands[] = {
     {"diagnose", "ask the adapter's driver each request of a measurement once, and say what it answers", NoOptions,
      nullptr, RunDiagnose},
     {"log", "the station log: show or export its records, send the outbox", LogOptions, nullptr, RunLog, false},
+    {"report", "the line report from the log: distributions, control charts, drift flags", ReportOptions, nullptr,
+     RunReport, false},
 #ifdef _WIN32
     {bridge_wire::ServeCommand, "", NoOptions, nullptr, RunServeBridge}, // no summary: hidden, for QUENTAR64.dll alone
 #endif

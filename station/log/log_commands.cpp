@@ -32,6 +32,8 @@ void Write(const std::string &text)
     std::fputs(text.c_str(), stdout);
 }
 
+} // namespace
+
 Status OpenForReading(const std::string &target, std::unique_ptr<Store> *store)
 {
     if (target.empty())
@@ -46,6 +48,8 @@ Status OpenForReading(const std::string &target, std::unique_ptr<Store> *store)
     OpenPostgresqlStore(target, false, store, &status);
     return status;
 }
+
+namespace {
 
 Json RecordJson(const Record &record)
 {
@@ -163,8 +167,16 @@ int RunSync(bool json, const LogArguments &arguments)
     return ExitSuccess;
 }
 
-// ISO 8601 in UTC as the records hold it, or a prefix of it: 2026-12-18, 2026-12-18T21:05.
-const std::regex Moment("[0-9]{4}-[0-9]{2}-[0-9]{2}(T[0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]{1,3})?)?Z?)?");
+} // namespace
+
+bool IsUtcMoment(const std::string &text)
+{
+    // ISO 8601 in UTC as the records hold it, or a prefix of it: 2026-12-18, 2026-12-18T21:05.
+    static const std::regex moment("[0-9]{4}-[0-9]{2}-[0-9]{2}(T[0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]{1,3})?)?Z?)?");
+    return std::regex_match(text, moment);
+}
+
+namespace {
 
 void FilterOptions(CLI::App &command, LogArguments *arguments)
 {
@@ -178,7 +190,7 @@ void FilterOptions(CLI::App &command, LogArguments *arguments)
     text("--station", &arguments->filter.station, "only the records of this station");
     const auto moment = CLI::Validator(
         [](std::string &value) {
-            return std::regex_match(value, Moment) ? std::string()
+            return IsUtcMoment(value) ? std::string()
                                                    : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
         },
         "UTC");

@@ -3,9 +3,11 @@
 #ifndef QUENTAR_TOOLS_LOG_LOG_COMMANDS_H
 #define QUENTAR_TOOLS_LOG_LOG_COMMANDS_H
 
+#include <memory>
 #include <string>
 
 #include "station/log/statements.h"
+#include "station/log/store.h"
 
 namespace CLI {
 class App;
@@ -24,6 +26,12 @@ struct LogArguments {
 void AddLogCommands(CLI::App &log, LogArguments *arguments);
 
 int RunLog(bool json, const LogArguments &arguments);
+
+// The store that `target` names, to read: an SQLite file or a line's server.
+Status OpenForReading(const std::string &target, std::unique_ptr<Store> *store);
+
+// A UTC time as the records hold it (ISO 8601), or a prefix of one: 2026-12-18, 2026-12-18T21:05.
+bool IsUtcMoment(const std::string &text);
 
 } // namespace station::log
 

@@ -13,6 +13,18 @@
 
 namespace station::log {
 
+std::string Shown(const std::string &target)
+{
+    const std::size_t scheme = target.find("://");
+    const std::size_t at = target.find('@');
+    if (scheme == std::string::npos || at == std::string::npos)
+        return target;
+    const std::size_t colon = target.find(':', scheme + 3);
+    if (colon == std::string::npos || colon > at)
+        return target;
+    return target.substr(0, colon) + target.substr(at);
+}
+
 namespace {
 
 // Seconds libpq waits for a server before the record goes to the outbox instead.
@@ -37,18 +49,6 @@ std::string OneLine(const char *message)
     return line;
 }
 
-// The target without its password, for messages.
-std::string Shown(const std::string &target)
-{
-    const std::size_t scheme = target.find("://");
-    const std::size_t at = target.find('@');
-    if (scheme == std::string::npos || at == std::string::npos)
-        return target;
-    const std::size_t colon = target.find(':', scheme + 3);
-    if (colon == std::string::npos || colon > at)
-        return target;
-    return target.substr(0, colon) + target.substr(at);
-}
 
 // libpq finds a port that is not a number only when it connects, and then looks like a server that
 // is down: such a string is refused here, before a record could be queued for it.
@@ -69,7 +69,7 @@ class Server : public Store {
 public:
     Server(std::string shown, Connection connection) : shown_(std::move(shown)), connection_(std::move(connection)) {}
     Status Append(const Record &record) override;
-    Status Read(const Filter &filter, std::vector<Record> *records) override;
+    Status Visit(const Filter &filter, const std::function<void(Record &&)> &each) override;
     Status Prepare(bool migrate);
 
 private:
@@ -225,27 +225,44 @@ Status Server::Insert(const Record &record)
     return Command("COMMIT", "cannot commit");
 }
 
-Status Server::Read(const Filter &filter, std::vector<Record> *records)
+Status Server::Visit(const Filter &filter, const std::function<void(Record &&)> &each)
 {
-    Result result;
-    if (Status status = Execute(SelectStatement(), SelectParameters(filter), PGRES_TUPLES_OK, "cannot read", &result);
-        !status.ok())
-        return status;
-    const int rows = PQntuples(result.get());
-    for (int row = 0; row < rows; ++row) {
-        Record record;
-        for (std::size_t i = 0; i < RecordColumnCount; ++i) {
-            const int column = static_cast<int>(i);
-            if (PQgetisnull(result.get(), row, column))
-                SetColumn(&record, i, std::nullopt);
-            else
-                SetColumn(&record, i,
-                          std::string(PQgetvalue(result.get(), row, column),
-                                      static_cast<std::size_t>(PQgetlength(result.get(), row, column))));
-        }
-        records->push_back(std::move(record));
+    // Row by row (libpq's single-row mode): a long log is never held whole.
+    const std::vector<Parameter> values = SelectParameters(filter);
+    std::vector<const char *> pointers;
+    std::vector<int> lengths;
+    for (const Parameter &value : values) {
+        pointers.push_back(value ? value->c_str() : nullptr);
+        lengths.push_back(value ? static_cast<int>(value->size()) : 0);
     }
-    return {};
+    if (PQsendQueryParams(connection_.get(), SelectStatement().c_str(), static_cast<int>(values.size()), nullptr,
+                          pointers.data(), lengths.data(), nullptr, 0) == 0 ||
+        PQsetSingleRowMode(connection_.get()) == 0)
+        return Refuse("cannot read", nullptr);
+    Status outcome;
+    // Every result is taken, even after a failure, so that the connection serves the next statement.
+    for (Result result(PQgetResult(connection_.get())); result; result.reset(PQgetResult(connection_.get()))) {
+        const ExecStatusType kind = PQresultStatus(result.get());
+        if (kind != PGRES_SINGLE_TUPLE && kind != PGRES_TUPLES_OK) {
+            if (outcome.ok())
+                outcome = Refuse("cannot read", result.get());
+            continue;
+        }
+        for (int row = 0; row < PQntuples(result.get()) && outcome.ok(); ++row) {
+            Record record;
+            for (std::size_t i = 0; i < RecordColumnCount; ++i) {
+                const int column = static_cast<int>(i);
+                if (PQgetisnull(result.get(), row, column))
+                    SetColumn(&record, i, std::nullopt);
+                else
+                    SetColumn(&record, i,
+                              std::string(PQgetvalue(result.get(), row, column),
+                                          static_cast<std::size_t>(PQgetlength(result.get(), row, column))));
+            }
+            each(std::move(record));
+        }
+    }
+    return outcome;
 }
 
 } // namespace

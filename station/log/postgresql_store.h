@@ -14,6 +14,9 @@ namespace station::log {
 // rather than an SQLite file.
 bool IsPostgresqlTarget(const std::string &target);
 
+// The target without its password, for messages and pages.
+std::string Shown(const std::string &target);
+
 enum class Reach { Connected, Unreachable, Refused };
 
 // Connects and brings the schema up to date (Access::Write) or checks it (reading). Unreachable: the

@@ -23,7 +23,7 @@ class SqliteFile : public SqliteStore {
 public:
     SqliteFile(std::string path, Database db) : path_(std::move(path)), db_(std::move(db)) {}
     Status Append(const Record &record) override;
-    Status Read(const Filter &filter, std::vector<Record> *records) override;
+    Status Visit(const Filter &filter, const std::function<void(Record &&)> &each) override;
     Status Drain(const std::function<Status(const Record &)> &send, std::size_t *sent) override;
 
     Status Start(Access access);
@@ -33,7 +33,8 @@ public:
     Status Bind(sqlite3_stmt *statement, const std::vector<Parameter> &values, const std::string &doing);
     Status Migrate();
     Status ReadVersion(int *version);
-    Status Rows(sqlite3_stmt *statement, std::vector<Record> *records, std::vector<sqlite3_int64> *rowids,
+    // Each row of `statement` as a record; with `withRowid` its first column is the rowid.
+    Status Rows(sqlite3_stmt *statement, bool withRowid, const std::function<void(Record &&, sqlite3_int64)> &each,
                 const std::string &doing);
 
 private:
@@ -211,10 +212,10 @@ Status SqliteFile::Append(const Record &record)
     return {};
 }
 
-Status SqliteFile::Rows(sqlite3_stmt *statement, std::vector<Record> *records, std::vector<sqlite3_int64> *rowids,
-                        const std::string &doing)
+Status SqliteFile::Rows(sqlite3_stmt *statement, bool withRowid,
+                        const std::function<void(Record &&, sqlite3_int64)> &each, const std::string &doing)
 {
-    const int first = rowids == nullptr ? 0 : 1;
+    const int first = withRowid ? 1 : 0;
     for (;;) {
         const int stepped = sqlite3_step(statement);
         if (stepped == SQLITE_DONE)
@@ -222,8 +223,6 @@ Status SqliteFile::Rows(sqlite3_stmt *statement, std::vector<Record> *records, s
         if (stepped != SQLITE_ROW)
             return Refuse(doing);
         Record record;
-        if (rowids != nullptr)
-            rowids->push_back(sqlite3_column_int64(statement, 0));
         for (std::size_t i = 0; i < RecordColumnCount; ++i) {
             const int column = first + static_cast<int>(i);
             if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
@@ -233,18 +232,19 @@ Status SqliteFile::Rows(sqlite3_stmt *statement, std::vector<Record> *records, s
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
             SetColumn(&record, i, std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
         }
-        records->push_back(std::move(record));
+        each(std::move(record), withRowid ? sqlite3_column_int64(statement, 0) : 0);
     }
 }
 
-Status SqliteFile::Read(const Filter &filter, std::vector<Record> *records)
+Status SqliteFile::Visit(const Filter &filter, const std::function<void(Record &&)> &each)
 {
     Statement select;
     if (Status status = Prepare(SelectStatement(), &select, "cannot read"); !status.ok())
         return status;
     if (Status status = Bind(select.get(), SelectParameters(filter), "cannot read"); !status.ok())
         return status;
-    return Rows(select.get(), records, nullptr, "cannot read");
+    return Rows(
+        select.get(), false, [&each](Record &&record, sqlite3_int64) { each(std::move(record)); }, "cannot read");
 }
 
 Status SqliteFile::Drain(const std::function<Status(const Record &)> &send, std::size_t *sent)
@@ -263,7 +263,11 @@ Status SqliteFile::Drain(const std::function<Status(const Record &)> &send, std:
         return status;
     std::vector<Record> queued;
     std::vector<sqlite3_int64> rowids;
-    if (Status status = Rows(select.get(), &queued, &rowids, "cannot read"); !status.ok())
+    const auto keep = [&queued, &rowids](Record &&record, sqlite3_int64 rowid) {
+        queued.push_back(std::move(record));
+        rowids.push_back(rowid);
+    };
+    if (Status status = Rows(select.get(), true, keep, "cannot read"); !status.ok())
         return status;
     Status outcome;
     Statement remove;

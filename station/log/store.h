@@ -3,6 +3,7 @@
 #ifndef QUENTAR_TOOLS_LOG_STORE_H
 #define QUENTAR_TOOLS_LOG_STORE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,13 @@ public:
     virtual ~Store() = default;
     // Commits the record (nothing when its UUID is there already) before returning.
     virtual Status Append(const Record &record) = 0;
-    virtual Status Read(const Filter &filter, std::vector<Record> *records) = 0;
+    // Each record that passes the filter, oldest first, handed to `each` as it is read, so that a
+    // reader of a long log need not hold it all.
+    virtual Status Visit(const Filter &filter, const std::function<void(Record &&)> &each) = 0;
+    Status Read(const Filter &filter, std::vector<Record> *records)
+    {
+        return Visit(filter, [records](Record &&record) { records->push_back(std::move(record)); });
+    }
 };
 
 } // namespace station::log

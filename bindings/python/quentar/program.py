@@ -9,13 +9,13 @@ from .results import (Adapter, AntennaLevel, CheckResult, ConnectReason, Connect
 # The program's exit statuses, as its help lists them (the tests hold this table to it).
 EXIT_STATUSES = {
     0: "success, PASS or connected",
-    1: "FAIL or not connected",
+    1: "FAIL, not connected, or a report with a flag",
     2: "no supported adapter",
     3: "INVALID, the measurement cannot be trusted",
     64: "bad usage",
     66: "no such log",
     69: "library not loadable, or the log's server not usable",
-    73: "the log cannot be written",
+    73: "the log or the report cannot be written",
     74: "output could not be written",
 }
 # Those that come with a result; others are failures.
