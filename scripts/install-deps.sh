@@ -62,23 +62,30 @@ for dev in libsqlite3-dev libpq-dev; do
   read -r package version < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' "$dev")
   [ -f "$(fetched "$package" "$version")/.quentar-fetched" ] || need_source+=("$package=$version")
 done
-[ ${#need_source[@]} -eq 0 ] && exit 0
-if [ "$(id -u)" -ne 0 ] && [ ! -w "$(dirname "$cache")" ]; then
-  echo "install-deps: source packages missing (run as root to fetch): ${need_source[*]}" >&2
-  exit 1
+if [ ${#need_source[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ] && [ ! -w "$(dirname "$cache")" ]; then
+    echo "install-deps: source packages missing (run as root to fetch): ${need_source[*]}" >&2
+    exit 1
+  fi
+  if [ ! -f "$sources_list" ]; then
+    # Each deb stanza of the archive again as deb-src: the same URIs, suites and key.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } /Types:[^\n]*deb/ && /URIs: http:\/\/deb\.debian\.org/ {
+           sub(/Types:[^\n]*/, "Types: deb-src"); print }' /etc/apt/sources.list.d/debian.sources >"$sources_list"
+    apt-get update -q
+  fi
+  mkdir -p "$cache"
+  for wanted in "${need_source[@]}"; do
+    package=${wanted%%=*}
+    version=${wanted#*=}
+    tree=$(fetched "$package" "$version")
+    rm -rf "$tree"
+    (cd "$cache" && apt-get source -q "$wanted")
+    touch "$tree/.quentar-fetched"
+  done
 fi
-if [ ! -f "$sources_list" ]; then
-  # Each deb stanza of the archive again as deb-src: the same URIs, suites and key.
-  awk 'BEGIN { RS = ""; ORS = "\n\n" } /Types:[^\n]*deb/ && /URIs: http:\/\/deb\.debian\.org/ {
-         sub(/Types:[^\n]*/, "Types: deb-src"); print }' /etc/apt/sources.list.d/debian.sources >"$sources_list"
-  apt-get update -q
+
+# Both built once for Windows beside their sources, so that a win32 build folder only links them
+# (a machine without them builds them in its build folder).
+if [ -w "$cache" ]; then
+  bash "$(dirname "$0")/build-win32-deps.sh" "$cache/win32-deps"
 fi
-mkdir -p "$cache"
-for wanted in "${need_source[@]}"; do
-  package=${wanted%%=*}
-  version=${wanted#*=}
-  tree=$(fetched "$package" "$version")
-  rm -rf "$tree"
-  (cd "$cache" && apt-get source -q "$wanted")
-  touch "$tree/.quentar-fetched"
-done

@@ -21,10 +21,13 @@ done
 runs+=("soak 0 $build/tests/unit/soak")
 tool="$build/station/quentar"
 # The station log's server tests and the program's own checks into a server want the tests' server.
-log_server="$build/tests/station/log-server"
+# A server of its own, not the one the build's tests share, its schema made before the runs start:
+# they run at once, so `log show` must not come before the first check.
+log_server="$build/valgrind-log-server"
 bash scripts/log-test-server.sh start "$log_server" >/dev/null
 trap 'bash scripts/log-test-server.sh stop "$log_server"' EXIT
 server="postgresql://postgres@127.0.0.1:$(cat "$log_server/port")/quentar_test"
+QUENTAR_SIM_CLOCK=virtual "$tool" check --min -70 --serial SN-SCHEMA --log "$server" >/dev/null
 runs+=("tool-check-log 0 $tool check --min -70 --serial SN-V --operator valgrind --log $logs/station.db"
        "tool-check-server 0 $tool --json check --min -70 --serial SN-V --log $server"
        "tool-check-unreachable 0 $tool check --min -70 --serial SN-V --log postgresql://postgres@127.0.0.1:1/x --outbox $logs/outbox.db"

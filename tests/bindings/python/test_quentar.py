@@ -225,9 +225,11 @@ class RecordTest(unittest.TestCase):
             records = [json.loads(line) for line in done.stdout.splitlines()]
             self.assertEqual([r.record.uuid for r in results], [r["uuid"] for r in records])
             for result, kept in zip(results, records):
-                self.assertEqual(("SN-PY", "Ada \"quoted\"", "FX-1", "golden", result.passed and "pass" or "fail"),
+                self.assertEqual(("SN-PY", "Ada \"quoted\"", "FX-1", "golden", result.verdict),
                                  (kept["serial"], kept["operator"], kept["fixture"], kept["purpose"], kept["verdict"]))
-                self.assertEqual([a.rssi_dbm for a in result.antennas], [kept["antenna0_dbm"], kept["antenna1_dbm"]])
+                # Without an adapter the result lists no antenna and the record keeps no value.
+                self.assertEqual([a.rssi_dbm for a in result.antennas] or [None, None],
+                                 [kept["antenna0_dbm"], kept["antenna1_dbm"]])
             self.assertEqual([1, 2], [r["attempt"] for r in records])
             # Without a record nothing is kept, whichever way.
             self.assertIsNone(self.library.check(-90).record)
