@@ -16,17 +16,20 @@ export memcheck="--tool=memcheck --error-exitcode=99 --leak-check=full --show-le
 # One line a run: a name for the log, the expected exit status, then the command.
 runs=()
 for test in "$build"/tests/unit/*_test "$build"/tests/station/*_test; do
+  # The log server's tests count the records of the server the build's tests share, which runs beside
+  # this; the program's own runs into a server of this script's cover the same code below.
+  [ "$(basename "$test")" = station_log_server_test ] && continue
   runs+=("$(basename "$test") 0 $test")
 done
 runs+=("soak 0 $build/tests/unit/soak")
 tool="$build/station/quentar"
-# The station log's server tests and the program's own checks into a server want the tests' server.
 # A server of its own, not the one the build's tests share, its schema made before the runs start:
 # they run at once, so `log show` must not come before the first check.
 log_server="$build/valgrind-log-server"
 bash scripts/log-test-server.sh start "$log_server" >/dev/null
 trap 'bash scripts/log-test-server.sh stop "$log_server"' EXIT
-server="postgresql://postgres@127.0.0.1:$(cat "$log_server/port")/quentar_test"
+# Under memcheck, with a run on every core, a connection takes longer than the program's own timeout.
+server="postgresql://postgres@127.0.0.1:$(cat "$log_server/port")/quentar_test?connect_timeout=60"
 QUENTAR_SIM_CLOCK=virtual "$tool" check --min -70 --serial SN-SCHEMA --log "$server" >/dev/null
 runs+=("tool-check-log 0 $tool check --min -70 --serial SN-V --operator valgrind --log $logs/station.db"
        "tool-check-server 0 $tool --json check --min -70 --serial SN-V --log $server"

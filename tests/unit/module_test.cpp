@@ -41,10 +41,10 @@ const Buffer Buffers[] = {
     return ::testing::AssertionSuccess();
 }
 
-class FrameTest : public SimTest {};
+class ModuleTest : public SimTest {};
 
 // Runs first in its process: nothing before it has called into the library.
-TEST_F(FrameTest, LoadState)
+TEST_F(ModuleTest, LoadState)
 {
     for (const Buffer &buffer : Buffers)
         EXPECT_TRUE(AllZero(buffer));
@@ -59,7 +59,7 @@ TEST_F(FrameTest, LoadState)
     EXPECT_EQ(nQUENTAR, 1) << "nQUENTAR: expected 1, got " << nQUENTAR;
 }
 
-TEST_F(FrameTest, DllMain)
+TEST_F(ModuleTest, DllMain)
 {
     const struct {
         const char *name;
@@ -83,7 +83,7 @@ TEST_F(FrameTest, DllMain)
     EXPECT_EQ(nQUENTAR, 1);
 }
 
-TEST_F(FrameTest, ClassCarriesNothing)
+TEST_F(ModuleTest, ClassCarriesNothing)
 {
     static_assert(std::is_empty<CQUENTAR>::value, "no data members");
     static_assert(!std::is_polymorphic<CQUENTAR>::value, "no virtual operations");
@@ -123,7 +123,7 @@ Observed ObserveCalls()
     return seen;
 }
 
-TEST_F(FrameTest, VariableChangesNothing)
+TEST_F(ModuleTest, VariableChangesNothing)
 {
     const Observed reference = ObserveCalls();
     const int values[] = {0, -1, 2, 0x7FFFFFFF};
