@@ -24,23 +24,15 @@ case "${1:-}" in
   *) step=all; build=${1:-build/win32} ;;
 esac
 
-export WINEPREFIX="$(realpath -m "$build")/wine-prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export DISPLAY=
-folder="$WINEPREFIX/drive_c/quentar"
+source scripts/wine_prefix.sh
+wine_environment win32 "$build"
 
 make_prefix() {
   local file
   for file in "${files[@]}"; do
     [ -f "$build/conformance/$file" ] || { echo "test-wine: $build/conformance/$file is missing" >&2; exit 1; }
   done
-  rm -rf "$WINEPREFIX"
-  echo "creating the Wine prefix $WINEPREFIX"
-  timeout 300 wineboot -i
-  timeout 60 wineserver -w
-  mkdir -p "$folder"
+  fresh_prefix
   for file in "${files[@]}"; do cp "$build/conformance/$file" "$folder/"; done
 }
 
@@ -50,9 +42,6 @@ run_program() {
   (cd "$folder" && timeout 600 wine "C:\\quentar\\$program" "$@")
 }
 
-stop_prefix() {
-  timeout 60 wineserver -k || true
-}
 
 case "$step" in
   prefix) make_prefix ;;

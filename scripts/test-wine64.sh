@@ -33,12 +33,8 @@ case "${1:-}" in
   *) step=all; build=${1:-build/x64}; win32=${2:-build/win32} ;;
 esac
 
-export WINEPREFIX="$(realpath -m "$build")/wine-prefix"
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export DISPLAY=
-folder="$WINEPREFIX/drive_c/quentar"
+source scripts/wine_prefix.sh
+wine_environment win64 "$build"
 
 make_prefix() {
   local file
@@ -48,11 +44,7 @@ make_prefix() {
   for file in "${win32_files[@]}"; do
     [ -f "$win32/$file" ] || { echo "test-wine64: $win32/$file is missing (build the win32 preset)" >&2; exit 1; }
   done
-  rm -rf "$WINEPREFIX"
-  echo "creating the 64-bit Wine prefix $WINEPREFIX"
-  timeout 300 wineboot -i
-  timeout 60 wineserver -w
-  mkdir -p "$folder"
+  fresh_prefix
   for file in "${x64_files[@]}"; do cp "$build/wow64/$file" "$folder/"; done
   for file in "${win32_files[@]}"; do cp "$win32/$file" "$folder/"; done
 }
@@ -64,9 +56,6 @@ run_program() {
     timeout 600 wine "C:\\quentar\\$program" "$@")
 }
 
-stop_prefix() {
-  timeout 60 wineserver -k || true
-}
 
 case "$step" in
   prefix) make_prefix ;;
