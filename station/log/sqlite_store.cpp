@@ -29,6 +29,7 @@ public:
     Status Start(Access access);
     Status Refuse(const std::string &doing) const { return Status{ExitCantCreate, path_ + ": " + doing + ": " + sqlite3_errmsg(db_.get())}; }
     Status Run(const char *sql, const std::string &doing);
+    Status UseWal();
     Status Prepare(const std::string &sql, Statement *statement, const std::string &doing);
     Status Bind(sqlite3_stmt *statement, const std::vector<Parameter> &values, const std::string &doing);
     Status Migrate();
@@ -64,6 +65,22 @@ private:
 Status SqliteFile::Run(const char *sql, const std::string &doing)
 {
     return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK ? Status{} : Refuse(doing);
+}
+
+// The change to WAL needs the file to itself for a moment. When checks of other processes open a new
+// file at the same time, SQLite answers "database is locked" at once rather than through the busy
+// handler, so the change is tried again, for as long as the busy timeout.
+Status SqliteFile::UseWal()
+{
+    constexpr int RetryMs = 5;
+    for (int waited = 0;; waited += RetryMs) {
+        const int result = sqlite3_exec(db_.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            return {};
+        if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || waited >= BusyTimeoutMs)
+            return Refuse("cannot use WAL");
+        sqlite3_sleep(RetryMs);
+    }
 }
 
 Status SqliteFile::Prepare(const std::string &sql, Statement *statement, const std::string &doing)
@@ -183,7 +200,7 @@ Status SqliteFile::Start(Access access)
         return version == SchemaVersion() ? Status{}
                                           : Status{ExitCantCreate, path_ + ": schema version " + std::to_string(version) +
                                                                        " is older: a check brings it up to date"};
-    if (Status status = Run("PRAGMA journal_mode = WAL", "cannot use WAL"); !status.ok())
+    if (Status status = UseWal(); !status.ok())
         return status;
     if (Status status = Run("PRAGMA synchronous = FULL", "cannot set synchronous"); !status.ok())
         return status;

@@ -228,6 +228,18 @@ TEST(StationLogFile, EightProcessesAtOnceLoseNothingAndDoubleNothing)
     EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check"), "ok\n");
 }
 
+// Checks of several processes that open a log file nobody has made yet all keep their records: the
+// first change to WAL must not turn the others away with "database is locked".
+TEST(StationLogFile, ChecksThatMakeOneNewFileAtOnceAllKeepTheirRecords)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string file = Fresh("new.db");
+        ASSERT_EQ(RunAtOnce(12, 1, {"check", "--min", "-70", "--serial", "SN-NEW", "--log", file}), "");
+        EXPECT_EQ(Sqlite(file, "SELECT count(*) FROM check_record"), "12\n");
+    }
+}
+
 TEST(StationLogFile, KilledAtAnyMomentEveryShownVerdictIsKept)
 {
     const std::string file = Fresh("killed.db");
