@@ -28,10 +28,10 @@ AdapterSpec ContractAdapter()
 std::optional<dc::Outcome> RunRow(const dc::DriverContractCase &row, std::string *why)
 {
     RunningAdapters adapters;
-    const AdapterSpec spec = ContractAdapter();
-    if (!adapters.Start({spec}, why))
+    const AdapterSpec served = ContractAdapter();
+    if (!adapters.Start({served}, why))
         return std::nullopt;
-    const std::string path = "\\\\.\\" + spec.dosName;
+    const std::string path = "\\\\.\\" + served.dosName;
     const HANDLE adapter = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_READONLY, nullptr);
     if (adapter == INVALID_HANDLE_VALUE) {
