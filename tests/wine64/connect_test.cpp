@@ -1,8 +1,9 @@
-// Wlan_Connect and Wlan_Disconnect through the bridge, for the rows of the shared connection table
-// that start in a fresh process (the rows where the library remembers an interface from an earlier
-// call need the machine changed under a running library, which a scenario file cannot do). The simulated wireless LAN service lives in the helper beside the
-// 32-bit library, so each row's machine reaches it as a scenario file that the helper's
-// environment names, and the bridge is loaded afresh for it.
+// Wlan_Connect and Wlan_Disconnect through the bridge, for every row of the shared connection table.
+// The simulated wireless LAN service lives in the helper beside the 32-bit library, so each row's
+// machine reaches it as a scenario file that the helper's environment names, and the bridge is
+// loaded afresh for it. A row where the library remembers an interface from an earlier call has
+// that call made on a machine listing the interface, then the file written anew with the row's
+// machine, which the service takes up at the library's next call.
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -44,17 +45,40 @@ nlohmann::json ScenarioOf(const cc::Machine &machine)
     return {{"wlan", wlan}};
 }
 
-// The bridge loaded afresh, its helper started and serving `machine`.
-bool Serve(Case &c, bridge_dll::Library *library, const cc::Machine &machine)
+std::string ScenarioPath()
 {
-    const std::string path = HostFolder() + "bridge-scenario.json";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << ScenarioOf(machine).dump();
-    SetEnvironmentVariableA(ScenarioVariable, path.c_str());
+    return HostFolder() + "bridge-scenario.json";
+}
+
+bool WriteScenario(Case &c, const cc::Machine &machine)
+{
+    std::ofstream file(ScenarioPath(), std::ios::binary | std::ios::trunc);
+    file << ScenarioOf(machine).dump();
+    file.close();
+    c.Expect(!file.fail(), "scenario file", "written", "not written");
+    return !file.fail();
+}
+
+// The bridge loaded afresh, its helper started and serving `machine`, the library remembering
+// `remembered` (a GUID, or nothing when empty).
+bool Serve(Case &c, bridge_dll::Library *library, const char *remembered, const cc::Machine &machine)
+{
+    const cc::Machine listing{true, true, false, cc::TestNetwork, 0, 0};
+    const bool remembers = remembered[0] != '\0';
+    if (!WriteScenario(c, remembers ? listing : machine))
+        return false;
+    SetEnvironmentVariableA(ScenarioVariable, ScenarioPath().c_str());
     std::string why;
     const bool loaded = bridge_dll::Load(library, HostFolder(), &why);
     c.Expect(loaded, "bridge", "loaded", why);
     if (!loaded)
         return false;
+    if (remembers) {
+        OutputCapture discarded;
+        library->Wlan_Disconnect();
+        discarded.Finish();
+        return WriteScenario(c, machine);
+    }
     // The helper starts on a call that does not reach the wireless LAN service.
     int unused = 0;
     library->GetAntRSSI(0, &unused);
@@ -79,13 +103,17 @@ Connected Connect(bridge_dll::Library *library, const char *name)
 struct DisconnectCase {
     const char *scenario;
     cc::Machine machine;
+    const char *remembered;
     const char *output;
 };
 
 const DisconnectCase DisconnectCases[] = {
-    {"connected interface", {true, true, true, cc::TestNetwork, 500, 0}, ""},
-    {"interface not connected", {true, true, false, cc::TestNetwork, 500, 0}, ""},
-    {"no interface listed, nothing remembered", {true, false, false, cc::TestNetwork, 500, 0}, "Invalid GUID \n"},
+    {"connected interface", {true, true, true, cc::TestNetwork, 500, 0}, "", ""},
+    {"interface not connected", {true, true, false, cc::TestNetwork, 500, 0}, "", ""},
+    {"no interface listed, nothing remembered", {true, false, false, cc::TestNetwork, 500, 0}, "",
+     "Invalid GUID \n"},
+    {"service unavailable, interface remembered", {false, true, true, cc::TestNetwork, 500, 0}, cc::InterfaceGuid,
+     ""},
 };
 
 } // namespace
@@ -93,10 +121,8 @@ const DisconnectCase DisconnectCases[] = {
 void TestBridgeConnection(bridge_dll::Library *library)
 {
     for (const cc::ConnectCase &row : cc::Cases) {
-        if (row.remembered[0] != '\0')
-            continue;
         Case c(std::string("Wlan_Connect through the bridge: ") + row.scenario);
-        if (!Serve(c, library, row.machine))
+        if (!Serve(c, library, row.remembered, row.machine))
             continue;
         const Connected first = Connect(library, row.name);
         c.Equal("returned", row.result, first.result);
@@ -116,7 +142,7 @@ void TestBridgeConnection(bridge_dll::Library *library)
     }
     {
         Case c("Wlan_Connect through the bridge: a null name");
-        if (Serve(c, library, {true, true, false, cc::TestNetwork, 500, 0})) {
+        if (Serve(c, library, "", {true, true, false, cc::TestNetwork, 500, 0})) {
             const Connected connected = Connect(library, nullptr);
             c.Equal("returned", 0, connected.result);
             c.Equal("standard output", "", connected.text.output);
@@ -124,7 +150,7 @@ void TestBridgeConnection(bridge_dll::Library *library)
     }
     for (const DisconnectCase &row : DisconnectCases) {
         Case c(std::string("Wlan_Disconnect through the bridge: ") + row.scenario);
-        if (!Serve(c, library, row.machine))
+        if (!Serve(c, library, row.remembered, row.machine))
             continue;
         OutputCapture capture;
         const int result = library->Wlan_Disconnect();

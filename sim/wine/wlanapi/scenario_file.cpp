@@ -10,13 +10,8 @@ namespace {
 
 constexpr char ScenarioVariable[] = "QUENTAR_SIM_SCENARIO";
 
-bool Read(const std::string &path, wlansim::Scenario *scenario, std::string *error)
+bool Parse(const std::string &path, const std::string &text, wlansim::Scenario *scenario, std::string *error)
 {
-    std::string text, reason;
-    if (!scenario_json::ReadFileText(path, &text, &reason)) {
-        *error = path + ": " + reason;
-        return false;
-    }
     scenario_json::json document;
     scenario_json::ParseFault fault;
     if (!scenario_json::Parse(text, &document, &fault)) {
@@ -39,14 +34,21 @@ bool Read(const std::string &path, wlansim::Scenario *scenario, std::string *err
 
 } // namespace
 
-void LoadScenarioFromEnvironment(wlansim::WlanService &service)
+void FollowScenarioFile(FollowedScenario *followed, wlansim::WlanService &service)
 {
     const char *path = std::getenv(ScenarioVariable);
     if (path == nullptr)
         return;
+    std::string text, reason;
+    const bool readable = scenario_json::ReadFileText(path, &text, &reason);
+    if (followed->read && readable == followed->readable && text == followed->text)
+        return;
+    followed->read = true;
+    followed->readable = readable;
+    followed->text = text;
     wlansim::Scenario scenario;
-    std::string error;
-    if (!Read(path, &scenario, &error)) {
+    std::string error = std::string(path) + ": " + reason;
+    if (!readable || !Parse(path, text, &scenario, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         scenario = wlansim::Scenario{};
         scenario.serviceAvailable = false;

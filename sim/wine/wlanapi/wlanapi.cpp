@@ -18,14 +18,15 @@ std::uint64_t Now()
 wlansim::WlanService service(Now);
 std::vector<wlancontrol::CallRecord> calls;
 
-// The scenario the environment names, loaded before the first call is served.
-void ChooseScenario()
+FollowedScenario followed;
+
+// The scenario the environment names: loaded before the first call is served, and again when a
+// client opens a handle after the file was written anew, so that a machine never changes in the
+// middle of one of the library's calls.
+void FollowScenario(wlansim::WlanOp what)
 {
-    static bool scenarioChosen = false;
-    if (!scenarioChosen) {
-        scenarioChosen = true;
-        LoadScenarioFromEnvironment(service);
-    }
+    if (!followed.read || what == wlansim::WlanOp::Open)
+        FollowScenarioFile(&followed, service);
 }
 
 // A call being served: filled in while it runs and kept when it returns, so that no reference into
@@ -33,7 +34,7 @@ void ChooseScenario()
 struct Recording : wlancontrol::CallRecord {
     Recording(wlansim::WlanOp what, PVOID reserved)
     {
-        ChooseScenario();
+        FollowScenario(what);
         op = what;
         reservedNull = reserved == nullptr;
     }
