@@ -9,7 +9,7 @@ what=${1:-all}
 
 # chromium and python3: the tests open the line report's page in a headless browser.
 native_pkgs=(cmake ninja-build g++ libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev libcli11-dev
-  nlohmann-json3-dev libssl-dev libsqlite3-dev sqlite3 libpq-dev postgresql chromium python3)
+  nlohmann-json3-dev nettle-dev pkg-config libsqlite3-dev sqlite3 libpq-dev postgresql chromium python3)
 win32_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev tcl make)
 # The 64-bit bridge, its test host and the x86-64 driver of the WoW64 prefix.
 x64_pkgs=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)

@@ -1,5 +1,6 @@
-// The SHA-256 of some bytes in lower-case hexadecimal, by the system's own implementation: OpenSSL's
-// natively, the Cryptography API: Next Generation on Windows. Empty when the system cannot give it.
+// The SHA-256 of some bytes in lower-case hexadecimal, by a system library: Nettle's natively (one
+// small library to load, where OpenSSL's took a millisecond of every start of the program), the
+// Cryptography API: Next Generation on Windows. Empty when the system cannot give it.
 #ifndef QUENTAR_TOOLS_SHA256_H
 #define QUENTAR_TOOLS_SHA256_H
 

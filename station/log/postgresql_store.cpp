@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <libpq-fe.h>
-
 #include "station/log/migrations.h"
 #include "station/log/c_handle.h"
+#include "station/log/libpq_calls.h"
 #include "station/log/station_facts.h"
 
 #include "station/exit_status.h"
@@ -34,9 +33,37 @@ constexpr char ConnectTimeoutS[] = "5";
 constexpr char MigrationLock[] = "SELECT pg_advisory_lock(7170411)";
 constexpr char MigrationUnlock[] = "SELECT pg_advisory_unlock(7170411)";
 
-using Connection = CHandle<PGconn, PQfinish>;
-using Result = CHandle<PGresult, PQclear>;
-using ConnectionOptions = CHandle<PQconninfoOption, PQconninfoFree>;
+// Set by the first target that names a server; every call below comes after it.
+const Libpq *libpq = nullptr;
+
+const Libpq &Pq()
+{
+    return *libpq;
+}
+
+bool Loaded(std::string *why)
+{
+    if (libpq == nullptr)
+        libpq = LoadLibpq(why);
+    return libpq != nullptr;
+}
+
+void Finish(PGconn *connection) noexcept
+{
+    Pq().PQfinish(connection);
+}
+void Clear(PGresult *result) noexcept
+{
+    Pq().PQclear(result);
+}
+void FreeOptions(PQconninfoOption *options) noexcept
+{
+    Pq().PQconninfoFree(options);
+}
+
+using Connection = CHandle<PGconn, Finish>;
+using Result = CHandle<PGresult, Clear>;
+using ConnectionOptions = CHandle<PQconninfoOption, FreeOptions>;
 
 std::string OneLine(const char *message)
 {
@@ -84,9 +111,9 @@ private:
     Status Refuse(const std::string &doing, const PGresult *result) const
     {
         Status status{ExitUnavailable, shown_ + ": " + doing + ": " +
-                                           OneLine(result != nullptr ? PQresultErrorMessage(result)
-                                                                     : PQerrorMessage(connection_.get()))};
-        status.unreachable = PQstatus(connection_.get()) == CONNECTION_BAD;
+                                           OneLine(result != nullptr ? Pq().PQresultErrorMessage(result)
+                                                                     : Pq().PQerrorMessage(connection_.get()))};
+        status.unreachable = Pq().PQstatus(connection_.get()) == CONNECTION_BAD;
         return status;
     }
     Status Execute(const std::string &sql, const std::vector<Parameter> &values, ExecStatusType expected,
@@ -94,16 +121,16 @@ private:
     // Statements without parameters, several in one string (a migration).
     Status Command(const std::string &sql, const std::string &doing)
     {
-        Result result(PQexec(connection_.get(), sql.c_str()));
-        if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+        Result result(Pq().PQexec(connection_.get(), sql.c_str()));
+        if (!result || Pq().PQresultStatus(result.get()) != PGRES_COMMAND_OK)
             return Refuse(doing, result.get());
         return {};
     }
     // A transaction that failed is rolled back, so that the connection serves the next one.
     Status Ended(Status status)
     {
-        if (!status.ok() && PQtransactionStatus(connection_.get()) != PQTRANS_IDLE)
-            Result(PQexec(connection_.get(), "ROLLBACK"));
+        if (!status.ok() && Pq().PQtransactionStatus(connection_.get()) != PQTRANS_IDLE)
+            Result(Pq().PQexec(connection_.get(), "ROLLBACK"));
         return status;
     }
     Status Insert(const Record &record);
@@ -122,9 +149,9 @@ Status Server::Execute(const std::string &sql, const std::vector<Parameter> &val
         pointers.push_back(value ? value->c_str() : nullptr);
         lengths.push_back(value ? static_cast<int>(value->size()) : 0);
     }
-    result->reset(PQexecParams(connection_.get(), sql.c_str(), static_cast<int>(values.size()), nullptr,
+    result->reset(Pq().PQexecParams(connection_.get(), sql.c_str(), static_cast<int>(values.size()), nullptr,
                                pointers.data(), lengths.data(), nullptr, 0));
-    if (!*result || PQresultStatus(result->get()) != expected)
+    if (!*result || Pq().PQresultStatus(result->get()) != expected)
         return Refuse(doing, result->get());
     return {};
 }
@@ -137,13 +164,13 @@ Status Server::Version(int *version)
         !status.ok())
         return status;
     *version = 0;
-    if (std::strcmp(PQgetvalue(result.get(), 0, 0), "t") != 0)
+    if (std::strcmp(Pq().PQgetvalue(result.get(), 0, 0), "t") != 0)
         return {};
     if (Status status = Execute("SELECT coalesce(max(version), 0) FROM quentar_schema", {}, PGRES_TUPLES_OK,
                                 "cannot read the schema version", &result);
         !status.ok())
         return status;
-    *version = std::atoi(PQgetvalue(result.get(), 0, 0));
+    *version = std::atoi(Pq().PQgetvalue(result.get(), 0, 0));
     return {};
 }
 
@@ -169,7 +196,7 @@ Status Server::Migrate(bool migrate)
     if (Status status = Execute(MigrationLock, {}, PGRES_TUPLES_OK, "cannot lock the schema", &lock); !status.ok())
         return status;
     const Status migrated = Ended(MigrateLocked());
-    Result unlock(PQexec(connection_.get(), MigrationUnlock));
+    Result unlock(Pq().PQexec(connection_.get(), MigrationUnlock));
     return migrated;
 }
 
@@ -235,29 +262,29 @@ Status Server::Visit(const Filter &filter, const std::function<void(Record &&)> 
         pointers.push_back(value ? value->c_str() : nullptr);
         lengths.push_back(value ? static_cast<int>(value->size()) : 0);
     }
-    if (PQsendQueryParams(connection_.get(), SelectStatement().c_str(), static_cast<int>(values.size()), nullptr,
+    if (Pq().PQsendQueryParams(connection_.get(), SelectStatement().c_str(), static_cast<int>(values.size()), nullptr,
                           pointers.data(), lengths.data(), nullptr, 0) == 0 ||
-        PQsetSingleRowMode(connection_.get()) == 0)
+        Pq().PQsetSingleRowMode(connection_.get()) == 0)
         return Refuse("cannot read", nullptr);
     Status outcome;
     // Every result is taken, even after a failure, so that the connection serves the next statement.
-    for (Result result(PQgetResult(connection_.get())); result; result.reset(PQgetResult(connection_.get()))) {
-        const ExecStatusType kind = PQresultStatus(result.get());
+    for (Result result(Pq().PQgetResult(connection_.get())); result; result.reset(Pq().PQgetResult(connection_.get()))) {
+        const ExecStatusType kind = Pq().PQresultStatus(result.get());
         if (kind != PGRES_SINGLE_TUPLE && kind != PGRES_TUPLES_OK) {
             if (outcome.ok())
                 outcome = Refuse("cannot read", result.get());
             continue;
         }
-        for (int row = 0; row < PQntuples(result.get()) && outcome.ok(); ++row) {
+        for (int row = 0; row < Pq().PQntuples(result.get()) && outcome.ok(); ++row) {
             Record record;
             for (std::size_t i = 0; i < RecordColumnCount; ++i) {
                 const int column = static_cast<int>(i);
-                if (PQgetisnull(result.get(), row, column))
+                if (Pq().PQgetisnull(result.get(), row, column))
                     SetColumn(&record, i, std::nullopt);
                 else
                     SetColumn(&record, i,
-                              std::string(PQgetvalue(result.get(), row, column),
-                                          static_cast<std::size_t>(PQgetlength(result.get(), row, column))));
+                              std::string(Pq().PQgetvalue(result.get(), row, column),
+                                          static_cast<std::size_t>(Pq().PQgetlength(result.get(), row, column))));
             }
             each(std::move(record));
         }
@@ -276,7 +303,12 @@ bool IsPostgresqlTarget(const std::string &target)
     if (equals == std::string::npos)
         return false;
     const std::string keyword = target.substr(target.find_first_not_of(' '), equals - target.find_first_not_of(' '));
-    ConnectionOptions defaults(PQconndefaults());
+    // Without libpq its keywords are unknown: a word that could be one still names a server, whose
+    // opening then says what is missing, rather than a file of that strange name.
+    std::string why;
+    if (!Loaded(&why))
+        return !keyword.empty() && keyword.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos;
+    ConnectionOptions defaults(Pq().PQconndefaults());
     for (const PQconninfoOption *option = defaults.get(); option != nullptr && option->keyword != nullptr; ++option)
         if (keyword == option->keyword)
             return true;
@@ -286,11 +318,15 @@ bool IsPostgresqlTarget(const std::string &target)
 Reach OpenPostgresqlStore(const std::string &target, bool migrate, std::unique_ptr<Store> *store, Status *status)
 {
     const std::string shown = Shown(target);
+    if (std::string why; !Loaded(&why)) {
+        *status = Status{ExitUnavailable, shown + ": " + why};
+        return Reach::Refused;
+    }
     char *error = nullptr;
-    ConnectionOptions parsed(PQconninfoParse(target.c_str(), &error));
+    ConnectionOptions parsed(Pq().PQconninfoParse(target.c_str(), &error));
     if (!parsed) {
         *status = Status{ExitUnavailable, shown + ": not a connection string: " + OneLine(error)};
-        PQfreemem(error);
+        Pq().PQfreemem(error);
         return Reach::Refused;
     }
     if (const std::string why = BadNumber(parsed.get()); !why.empty()) {
@@ -300,15 +336,15 @@ Reach OpenPostgresqlStore(const std::string &target, bool migrate, std::unique_p
     // The target's own connect_timeout, if it has one, comes later and wins.
     const char *keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
     const char *values[] = {ConnectTimeoutS, "quentar", target.c_str(), nullptr};
-    Connection connection(PQconnectdbParams(keywords, values, 1));
+    Connection connection(Pq().PQconnectdbParams(keywords, values, 1));
     if (!connection) {
         *status = Status{ExitUnavailable, shown + ": out of memory"};
         return Reach::Refused;
     }
-    if (PQstatus(connection.get()) != CONNECTION_OK) {
-        *status = Status{ExitUnavailable, shown + ": " + OneLine(PQerrorMessage(connection.get()))};
+    if (Pq().PQstatus(connection.get()) != CONNECTION_OK) {
+        *status = Status{ExitUnavailable, shown + ": " + OneLine(Pq().PQerrorMessage(connection.get()))};
         // A server that answers but turned this station away is a setting to mend, not a record to queue.
-        const PGPing ping = PQpingParams(keywords, values, 1);
+        const PGPing ping = Pq().PQpingParams(keywords, values, 1);
         status->unreachable = ping == PQPING_REJECT || ping == PQPING_NO_RESPONSE;
         return status->unreachable ? Reach::Unreachable : Reach::Refused;
     }
