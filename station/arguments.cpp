@@ -6,9 +6,9 @@
 
 namespace station {
 
-const CLI::Validator &Decimal()
+const cli::Rule &Decimal()
 {
-    static const CLI::Validator validator(
+    static const cli::Rule rule{
         [](std::string &text) -> std::string {
             const std::size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
             if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos)
@@ -18,22 +18,21 @@ const CLI::Validator &Decimal()
             text = (digits == 1 && magnitude != "0" ? "-" : "") + magnitude;
             return {};
         },
-        "", "DECIMAL");
-    return validator;
+        "", "DECIMAL"};
+    return rule;
 }
 
-const CLI::Validator &NonEmpty()
+const cli::Rule &NonEmpty()
 {
-    static const CLI::Validator validator(
-        [](const std::string &text) -> std::string { return text.empty() ? "the value is empty" : ""; }, "",
-        "NONEMPTY");
-    return validator;
+    static const cli::Rule rule{
+        [](std::string &text) -> std::string { return text.empty() ? "the value is empty" : ""; }, "", "NONEMPTY"};
+    return rule;
 }
 
-const CLI::Validator &NetworkName()
+const cli::Rule &NetworkName()
 {
-    static const CLI::Validator validator(
-        [](const std::string &text) -> std::string {
+    static const cli::Rule rule{
+        [](std::string &text) -> std::string {
             if (text.empty())
                 return "a network name cannot be empty";
             if (text.size() > DOT11_SSID_MAX_LENGTH)
@@ -41,8 +40,8 @@ const CLI::Validator &NetworkName()
                        "\" has " + std::to_string(text.size());
             return {};
         },
-        "", "SSID");
-    return validator;
+        "", "SSID"};
+    return rule;
 }
 
 } // namespace station

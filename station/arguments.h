@@ -4,17 +4,17 @@
 #ifndef QUENTAR_TOOLS_ARGUMENTS_H
 #define QUENTAR_TOOLS_ARGUMENTS_H
 
-#include <CLI/CLI.hpp>
+#include "station/command_line.h"
 
 namespace station {
 
 // A decimal integer, an optional minus sign and digits; leading zeros are dropped before CLI11 reads it.
-const CLI::Validator &Decimal();
+const cli::Rule &Decimal();
 
-const CLI::Validator &NonEmpty();
+const cli::Rule &NonEmpty();
 
 // A network name (SSID) as the wireless LAN service takes it: 1 to 32 bytes.
-const CLI::Validator &NetworkName();
+const cli::Rule &NetworkName();
 
 } // namespace station
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include <CLI/CLI.hpp>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "station/chart.h"
@@ -146,7 +146,7 @@ Reading Given(int antenna, const std::string &text)
     reading.antenna = antenna;
     reading.found = text != "none";
     if (reading.found)
-        CLI::detail::lexical_cast(text, reading.dbm);
+        std::from_chars(text.data(), text.data() + text.size(), reading.dbm);
     return reading;
 }
 

@@ -2,9 +2,8 @@
 // and the wireless interface through the library, for a person or a sequencer (--json). One table
 // drives the commands, their options and the help.
 #include <cerrno>
+#include <charconv>
 #include <iostream>
-
-#include <CLI/CLI.hpp>
 
 #include "station/arguments.h"
 #include "station/commands.h"
@@ -21,7 +20,7 @@ namespace station {
 
 namespace {
 
-using Options = void (*)(CLI::App &command, Arguments *arguments);
+using Options = void (*)(cli::Command command, Arguments *arguments);
 
 constexpr unsigned MaxCount = 1000000000;
 
@@ -34,26 +33,22 @@ struct Command {
     bool usesLibrary = true; // false: runs without loading the library (reading the log)
 };
 
-void AntennaOption(CLI::App &command, Arguments *arguments)
+void AntennaOption(cli::Command command, Arguments *arguments)
 {
-    command.add_option("--antenna", arguments->antenna, "the antenna to measure: 0, 1 or both (default both)")
-        ->check(NonEmpty())
-        ->check(CLI::IsMember({"0", "1", "both"}));
+    command.Text("--antenna", &arguments->antenna, "the antenna to measure: 0, 1 or both (default both)")
+        .Check(NonEmpty())
+        .OneOf({"0", "1", "both"});
 }
 
-void RssiOptions(CLI::App &command, Arguments *arguments)
+void RssiOptions(cli::Command command, Arguments *arguments)
 {
     AntennaOption(command, arguments);
 }
 
 // A level in dBm kept in an optional: present only when the option is given.
-void LevelOption(CLI::App &command, const char *name, std::optional<std::int32_t> *level, const std::string &what)
+void LevelOption(cli::Command command, const char *name, std::optional<std::int32_t> *level, const std::string &what)
 {
-    command
-        .add_option_function<std::int32_t>(
-            name, [level](const std::int32_t &dbm) { *level = dbm; }, what)
-        ->transform(Decimal())
-        ->type_name("LEVEL");
+    command.OnInt32(name, [level](std::int32_t dbm) { *level = dbm; }, what).Transform(Decimal()).TypeName("LEVEL");
 }
 
 // "none" (no adapter found) or a level, decimal as every integer of the command line.
@@ -63,70 +58,70 @@ std::string ReadingError(std::string &text)
     if (text == "none")
         return "";
     const std::string given = text;
-    return Decimal()(text).empty() && CLI::detail::lexical_cast(text, level)
-               ? ""
-               : "expected a level in dBm or none, got " + given;
+    if (!Decimal().test(text).empty())
+        return "expected a level in dBm or none, got " + given;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), level);
+    return read.ec == std::errc() ? "" : "expected a level in dBm or none, got " + given;
 }
 
-void CheckOptions(CLI::App &command, Arguments *arguments)
+void CheckOptions(cli::Command command, Arguments *arguments)
 {
     LevelOption(command, "--min", &arguments->minDbm,
                 "the lowest level either antenna may have, in dBm (required, unless the limits file gives it)");
     LevelOption(command, "--max", &arguments->maxDbm, "the highest level either antenna may have, in dBm");
     command
-        .add_option_function<std::int64_t>(
-            "--max-imbalance", [arguments](const std::int64_t &delta) { arguments->maxImbalanceDb = delta; },
+        .OnInt64(
+            "--max-imbalance", [arguments](std::int64_t delta) { arguments->maxImbalanceDb = delta; },
             "the largest difference between the antennas, in dB")
-        ->transform(Decimal())
-        ->check(CLI::Range(std::int64_t{0}, MaxImbalanceDb))
-        ->type_name("DELTA");
+        .Transform(Decimal())
+        .Within(std::int64_t{0}, std::int64_t{MaxImbalanceDb})
+        .TypeName("DELTA");
     LevelOption(command, "--plausible-min", &arguments->plausibleMinDbm,
                 "below this a value is not believed: INVALID (default " + std::to_string(PlausibleMinDbm) + ")");
     LevelOption(command, "--plausible-max", &arguments->plausibleMaxDbm,
                 "above this a value is not believed: INVALID (default " + std::to_string(PlausibleMaxDbm) + ")");
-    command.add_option("--limits", arguments->limits, "the limits in a JSON file; options given here override it")
-        ->type_name("FILE");
+    command.Text("--limits", &arguments->limits, "the limits in a JSON file; options given here override it")
+        .TypeName("FILE");
     command
-        .add_option("--readings", arguments->readings,
-                    "judge the levels of antennas 0 and 1 (dBm or none) that a host of the library measured; the "
-                    "driver is still probed")
-        ->delimiter(',')
-        ->expected(2)
-        ->check(CLI::Validator(ReadingError, "LEVEL|none"))
-        ->type_name("A,B");
+        .Texts("--readings", &arguments->readings,
+               "judge the levels of antennas 0 and 1 (dBm or none) that a host of the library measured; the "
+               "driver is still probed")
+        .Values(',', 2)
+        .Check({ReadingError, "LEVEL|none", ""})
+        .TypeName("A,B");
     log::AddRecordOptions(command, &arguments->record);
 }
 
-void MonitorOptions(CLI::App &command, Arguments *arguments)
+void MonitorOptions(cli::Command command, Arguments *arguments)
 {
     AntennaOption(command, arguments);
     command
-        .add_option_function<unsigned>(
-            "--count", [arguments](const unsigned &count) { arguments->count = count; },
+        .OnUnsigned(
+            "--count", [arguments](unsigned count) { arguments->count = count; },
             "stop after N measurements (default: at Ctrl-C)")
-        ->transform(Decimal())
-        ->check(CLI::Range(1u, MaxCount))
-        ->type_name("N");
-    command.add_option("--csv", arguments->csv, "also write the time and values to FILE, for plotting")
-        ->check(NonEmpty())
-        ->type_name("FILE");
+        .Transform(Decimal())
+        .Within(1u, MaxCount)
+        .TypeName("N");
+    command.Text("--csv", &arguments->csv, "also write the time and values to FILE, for plotting")
+        .Check(NonEmpty())
+        .TypeName("FILE");
 }
 
-void ConnectOptions(CLI::App &command, Arguments *arguments)
+void ConnectOptions(cli::Command command, Arguments *arguments)
 {
-    command.add_option("NAME", arguments->network, "the open network (SSID) to join, 1 to 32 bytes")
-        ->required()
-        ->check(NetworkName());
+    command.Text("NAME", &arguments->network, "the open network (SSID) to join, 1 to 32 bytes")
+        .Required()
+        .Check(NetworkName());
 }
 
-void NoOptions(CLI::App &, Arguments *) {}
+void NoOptions(cli::Command, Arguments *) {}
 
-void LogOptions(CLI::App &command, Arguments *arguments)
+void LogOptions(cli::Command command, Arguments *arguments)
 {
     log::AddLogCommands(command, &arguments->logging);
 }
 
-void ReportOptions(CLI::App &command, Arguments *arguments)
+void ReportOptions(cli::Command command, Arguments *arguments)
 {
     report::AddReportOptions(command, &arguments->report);
 }
@@ -159,50 +154,35 @@ std::string Footer()
 
 int Run(int argc, char **argv)
 {
-    CLI::App app{"quentar: measure the antennas of the Atheros adapter and connect the wireless interface",
-                 "quentar"};
-    app.set_version_flag("--version", "quentar " QUENTAR_VERSION, "print the version and exit");
-    app.require_subcommand(1);
-    app.footer(Footer());
+    cli::Program program("quentar: measure the antennas of the Atheros adapter and connect the wireless interface",
+                         "quentar", "quentar " QUENTAR_VERSION, Footer());
+    cli::Command top = program.Top();
     bool json = false;
-    app.add_flag("--json", json, "write one JSON object per result on standard output, and nothing else there");
+    top.Flag("--json", &json, "write one JSON object per result on standard output, and nothing else there");
     HostOptions host;
-    AddHostOptions(app, &host);
+    AddHostOptions(top, &host);
 
     Arguments arguments;
     const Command *chosen = nullptr;
     for (const Command &command : Commands) {
-        CLI::App *sub = app.add_subcommand(command.name, command.summary);
-        sub->fallthrough();
-        if (*command.summary == '\0')
-            sub->group("");
-        command.options(*sub, &arguments);
-        sub->callback([&chosen, &command, &arguments] {
+        cli::Command sub = top.Sub(command.name, command.summary);
+        command.options(sub, &arguments);
+        sub.OnChosen([&chosen, &command, &arguments] {
             chosen = &command;
             std::string why;
-            if (command.prepare != nullptr && !command.prepare(&arguments, &why))
-                throw CLI::ValidationError(command.name, why);
+            return command.prepare != nullptr && !command.prepare(&arguments, &why) ? why : std::string();
         });
     }
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::Success &done) {
-        errno = 0;
-        const int status = app.exit(done);
-        if (!std::cout.flush())
-            NoteWriteFailure("standard output", errno);
-        return status;
-    } catch (const CLI::ParseError &error) {
-        const auto parsed = app.get_subcommands();
-        // CLI11 says only "A subcommand is required" of a misspelt command: name it.
-        const std::vector<std::string> left = app.remaining();
-        if (parsed.empty() && !left.empty() && left.front().rfind('-', 0) != 0)
-            Complain("unknown command '" + left.front() + "'");
-        else
-            Complain(error.what());
-        Write(stderr, parsed.empty() ? app.help() : parsed.front()->help(app.get_name()));
-        return ExitUsage;
+    const cli::Parsed parsed = program.Parse(argc, argv);
+    if (!parsed.run) {
+        if (parsed.complaint.empty()) {
+            if (!std::cout.flush())
+                NoteWriteFailure("standard output", errno);
+        } else {
+            Complain(parsed.complaint);
+            Write(stderr, parsed.help);
+        }
+        return parsed.status;
     }
 
     Context context;

@@ -8,10 +8,7 @@
 #include <string>
 
 #include "quentar.h"
-
-namespace CLI {
-class App;
-}
+#include "station/command_line.h"
 
 namespace station {
 
@@ -28,7 +25,7 @@ struct HostOptions {
     std::string scenario;
     bool trace = false;
 };
-void AddHostOptions(CLI::App &app, HostOptions *options);
+void AddHostOptions(cli::Command app, HostOptions *options);
 
 enum class Opened { Ready, BadUsage, NotLoadable };
 // Makes the library callable. Otherwise `why` says in one line what went wrong.

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 
-#include <CLI/CLI.hpp>
-
 #include "station/arguments.h"
 #include "station/seam.h"
 #include "sim/native/sim.h"
@@ -22,13 +20,13 @@ constexpr std::size_t CallLogLength = 4096;
 
 } // namespace
 
-void AddHostOptions(CLI::App &app, HostOptions *options)
+void AddHostOptions(cli::Command app, HostOptions *options)
 {
-    app.add_option("--scenario", options->scenario,
-                   "the simulated machine, a scenario file (default: $QUENTAR_SIM_SCENARIO, else the default laptop)")
-        ->check(NonEmpty())
-        ->type_name("FILE");
-    app.add_flag("--trace", options->trace, "show the library's debugger output on standard error");
+    app.Text("--scenario", &options->scenario,
+             "the simulated machine, a scenario file (default: $QUENTAR_SIM_SCENARIO, else the default laptop)")
+        .Check(NonEmpty())
+        .TypeName("FILE");
+    app.Flag("--trace", &options->trace, "show the library's debugger output on standard error");
 }
 
 Opened OpenLibrary(const HostOptions &options, Library *library, std::string *why)

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <CLI/CLI.hpp>
-
 #include "station/arguments.h"
 #include "station/seam.h"
 
@@ -59,11 +57,11 @@ std::string FileVersion(HMODULE module)
 
 } // namespace
 
-void AddHostOptions(CLI::App &app, HostOptions *options)
+void AddHostOptions(cli::Command app, HostOptions *options)
 {
-    app.add_option("--dll", options->dll, "the library to load (default: QUENTAR.dll beside this program)")
-        ->check(NonEmpty())
-        ->type_name("PATH");
+    app.Text("--dll", &options->dll, "the library to load (default: QUENTAR.dll beside this program)")
+        .Check(NonEmpty())
+        .TypeName("PATH");
 }
 
 Opened OpenLibrary(const HostOptions &options, Library *library, std::string *why)

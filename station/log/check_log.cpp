@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <CLI/CLI.hpp>
-
 #include "station/status.h"
 #include "station/log/station_facts.h"
 
@@ -22,7 +20,7 @@ int Refused(const Status &status)
 
 } // namespace
 
-void AddRecordOptions(CLI::App &check, RecordOptions *options)
+void AddRecordOptions(cli::Command check, RecordOptions *options)
 {
     const struct {
         const char *name;
@@ -38,16 +36,16 @@ void AddRecordOptions(CLI::App &check, RecordOptions *options)
         {"--cable", &RecordOptions::cable, "the RF cable's id"},
     };
     for (const auto &text : texts)
-        check.add_option(text.name, options->*text.field, text.help)->type_name("TEXT");
-    check.add_option("--purpose", options->purpose, "production (default), golden or engineering")
-        ->check(CLI::IsMember({"production", "golden", "engineering"}));
-    check.add_option("--log", options->log,
-                     "keep a record in TARGET: an SQLite file or a postgresql:// connection string "
-                     "(default: $QUENTAR_LOG; none: nothing is kept)")
-        ->type_name("TARGET");
-    check.add_option("--outbox", options->outbox,
-                     "where records wait while the server cannot be reached (default: beside the program)")
-        ->type_name("FILE");
+        check.Text(text.name, &(options->*text.field), text.help).TypeName("TEXT");
+    check.Text("--purpose", &options->purpose, "production (default), golden or engineering")
+        .OneOf({"production", "golden", "engineering"});
+    check.Text("--log", &options->log,
+               "keep a record in TARGET: an SQLite file or a postgresql:// connection string "
+               "(default: $QUENTAR_LOG; none: nothing is kept)")
+        .TypeName("TARGET");
+    check.Text("--outbox", &options->outbox,
+               "where records wait while the server cannot be reached (default: beside the program)")
+        .TypeName("FILE");
 }
 
 int CheckLog::Begin(const RecordOptions &options, const Library &library)

@@ -15,10 +15,7 @@
 #include "station/measure.h"
 #include "station/log/record.h"
 #include "station/verdict.h"
-
-namespace CLI {
-class App;
-}
+#include "station/command_line.h"
 
 namespace station::log {
 
@@ -30,7 +27,7 @@ struct RecordOptions {
     std::string outbox; // --outbox FILE
 };
 
-void AddRecordOptions(CLI::App &check, RecordOptions *options);
+void AddRecordOptions(cli::Command check, RecordOptions *options);
 
 class CheckLog {
 public:

@@ -4,7 +4,6 @@
 #include <memory>
 #include <regex>
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "station/log/logbook.h"
@@ -178,57 +177,54 @@ bool IsUtcMoment(const std::string &text)
 
 namespace {
 
-void FilterOptions(CLI::App &command, LogArguments *arguments)
+void FilterOptions(cli::Command command, LogArguments *arguments)
 {
     const auto text = [&command](const char *name, std::optional<std::string> *field, const char *help) {
-        return command
-            .add_option_function<std::string>(
-                name, [field](const std::string &value) { *field = value; }, help)
-            ->type_name("TEXT");
+        return command.OnText(name, [field](const std::string &value) { *field = value; }, help).TypeName("TEXT");
     };
     text("--serial", &arguments->filter.serial, "only the records of this unit");
     text("--station", &arguments->filter.station, "only the records of this station");
-    const auto moment = CLI::Validator(
-        [](std::string &value) {
-            return IsUtcMoment(value) ? std::string()
-                                                   : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
-        },
-        "UTC");
-    text("--since", &arguments->filter.since, "only records started at or after this UTC time")->check(moment)->type_name("UTC");
-    text("--until", &arguments->filter.until, "only records started before this UTC time")->check(moment)->type_name("UTC");
+    const cli::Rule moment{[](std::string &value) {
+                               return IsUtcMoment(value)
+                                          ? std::string()
+                                          : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
+                           },
+                           "UTC", ""};
+    text("--since", &arguments->filter.since, "only records started at or after this UTC time").Check(moment).TypeName("UTC");
+    text("--until", &arguments->filter.until, "only records started before this UTC time").Check(moment).TypeName("UTC");
     text("--verdict", &arguments->filter.verdict, "only records of this verdict")
-        ->check(CLI::IsMember({"pass", "fail", "invalid", "no_adapter"}));
+        .OneOf({"pass", "fail", "invalid", "no_adapter"});
 }
 
-void TargetOption(CLI::App &command, LogArguments *arguments)
+void TargetOption(cli::Command command, LogArguments *arguments)
 {
-    command.add_option("--log", arguments->log, "the log: an SQLite file or a postgresql:// connection string "
-                                                "(default: $QUENTAR_LOG)")
-        ->type_name("TARGET");
+    command.Text("--log", &arguments->log, "the log: an SQLite file or a postgresql:// connection string "
+                                           "(default: $QUENTAR_LOG)")
+        .TypeName("TARGET");
 }
 
-void ShowOptions(CLI::App &command, LogArguments *arguments)
+void ShowOptions(cli::Command command, LogArguments *arguments)
 {
     TargetOption(command, arguments);
     FilterOptions(command, arguments);
 }
 
-void ExportOptions(CLI::App &command, LogArguments *arguments)
+void ExportOptions(cli::Command command, LogArguments *arguments)
 {
     ShowOptions(command, arguments);
-    command.add_flag("--csv", arguments->csv, "as CSV (RFC 4180), a header row first")->required();
+    command.Flag("--csv", &arguments->csv, "as CSV (RFC 4180), a header row first").Required();
 }
 
-void SyncOptions(CLI::App &command, LogArguments *arguments)
+void SyncOptions(cli::Command command, LogArguments *arguments)
 {
     TargetOption(command, arguments);
-    command.add_option("--outbox", arguments->outbox, "the outbox (default: beside the program)")->type_name("FILE");
+    command.Text("--outbox", &arguments->outbox, "the outbox (default: beside the program)").TypeName("FILE");
 }
 
 const struct {
     const char *name;
     const char *summary;
-    void (*options)(CLI::App &command, LogArguments *arguments);
+    void (*options)(cli::Command command, LogArguments *arguments);
     int (*run)(bool json, const LogArguments &arguments);
 } LogCommands[] = {
     {"show", "the records, oldest first (--json: one JSON object per record)", ShowOptions, RunShow},
@@ -238,14 +234,16 @@ const struct {
 
 } // namespace
 
-void AddLogCommands(CLI::App &log, LogArguments *arguments)
+void AddLogCommands(cli::Command log, LogArguments *arguments)
 {
-    log.require_subcommand(1);
+    log.RequireSub();
     for (const auto &command : LogCommands) {
-        CLI::App *sub = log.add_subcommand(command.name, command.summary);
-        sub->fallthrough();
-        command.options(*sub, arguments);
-        sub->callback([arguments, &command] { arguments->run = command.run; });
+        cli::Command sub = log.Sub(command.name, command.summary);
+        command.options(sub, arguments);
+        sub.OnChosen([arguments, &command] {
+            arguments->run = command.run;
+            return std::string();
+        });
     }
 }
 

@@ -8,10 +8,7 @@
 
 #include "station/log/statements.h"
 #include "station/log/store.h"
-
-namespace CLI {
-class App;
-}
+#include "station/command_line.h"
 
 namespace station::log {
 
@@ -23,7 +20,7 @@ struct LogArguments {
     bool csv = false;
 };
 
-void AddLogCommands(CLI::App &log, LogArguments *arguments);
+void AddLogCommands(cli::Command log, LogArguments *arguments);
 
 int RunLog(bool json, const LogArguments &arguments);
 

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <system_error>
 
-#include <CLI/CLI.hpp>
-
 #include "station/report/analysis.h"
 #include "station/report/html_page.h"
 #include "station/report/json_lines.h"
@@ -66,35 +64,34 @@ int Refused(const std::string &why, int status)
 
 } // namespace
 
-void AddReportOptions(CLI::App &command, ReportArguments *arguments)
+void AddReportOptions(cli::Command command, ReportArguments *arguments)
 {
-    command.add_option("--log", arguments->log, "the log: an SQLite file or a postgresql:// connection string "
-                                                "(default: $QUENTAR_LOG)")
-        ->type_name("SOURCE");
-    const auto moment = CLI::Validator(
-        [](std::string &value) {
-            return log::IsUtcMoment(value) ? std::string()
-                                           : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
-        },
-        "");
+    command.Text("--log", &arguments->log, "the log: an SQLite file or a postgresql:// connection string "
+                                           "(default: $QUENTAR_LOG)")
+        .TypeName("SOURCE");
+    const cli::Rule moment{[](std::string &value) {
+                               return log::IsUtcMoment(value)
+                                          ? std::string()
+                                          : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
+                           },
+                           "", ""};
     const auto filter = [&command](const char *name, std::optional<std::string> *field, const char *help) {
-        return command.add_option_function<std::string>(
-            name, [field](const std::string &value) { *field = value; }, help);
+        return command.OnText(name, [field](const std::string &value) { *field = value; }, help);
     };
     filter("--since", &arguments->filter.since, "only checks started at or after this UTC time")
-        ->check(moment)
-        ->type_name("UTC");
+        .Check(moment)
+        .TypeName("UTC");
     filter("--until", &arguments->filter.until, "only checks started before this UTC time")
-        ->check(moment)
-        ->type_name("UTC");
-    filter("--station", &arguments->filter.station, "only this station's checks")->type_name("STATION");
-    command.add_option("--out", arguments->out, "the page to write (default report.html)")->type_name("FILE");
-    command.add_option("--svg", arguments->svgDir, "also write each chart as its own SVG file into DIR")
-        ->type_name("DIR");
-    command.add_option("--baseline", arguments->baseline,
-                       "production records of each series that set its centre and control limits (default 30)")
-        ->check(CLI::Range(std::size_t{2}, MaxBaseline))
-        ->type_name("N");
+        .Check(moment)
+        .TypeName("UTC");
+    filter("--station", &arguments->filter.station, "only this station's checks").TypeName("STATION");
+    command.Text("--out", &arguments->out, "the page to write (default report.html)").TypeName("FILE");
+    command.Text("--svg", &arguments->svgDir, "also write each chart as its own SVG file into DIR").TypeName("DIR");
+    command
+        .Count("--baseline", &arguments->baseline,
+               "production records of each series that set its centre and control limits (default 30)")
+        .Within(std::size_t{2}, std::size_t{MaxBaseline})
+        .TypeName("N");
 }
 
 int RunReport(bool json, const ReportArguments &arguments)

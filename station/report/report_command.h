@@ -7,10 +7,7 @@
 #include <string>
 
 #include "station/log/statements.h"
-
-namespace CLI {
-class App;
-}
+#include "station/command_line.h"
 
 namespace station::report {
 
@@ -22,7 +19,7 @@ struct ReportArguments {
     std::size_t baseline = 30;
 };
 
-void AddReportOptions(CLI::App &command, ReportArguments *arguments);
+void AddReportOptions(cli::Command command, ReportArguments *arguments);
 
 int RunReport(bool json, const ReportArguments &arguments);
 
