@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "station/status.h"
 #include "station/log/station_facts.h"
 
