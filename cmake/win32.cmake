@@ -30,6 +30,11 @@ add_custom_command(TARGET QUENTAR POST_BUILD
     BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/libQUENTAR.dll.a
     COMMENT "MinGW import library for QUENTAR.dll")
 
+# Import-table patching: the station program serves QUENTAR.dll's output to the bridge with it, and
+# the conformance host observes the library's calls.
+add_library(quentar_import_patch STATIC bridge/import_patch.cpp)
+target_compile_definitions(quentar_import_patch PRIVATE WIN32_LEAN_AND_MEAN)
+
 add_subdirectory(station)
 
 # The Wine hosts and the stand-ins they run against share one folder.
