@@ -15,13 +15,6 @@ CLI::Validator ValidatorOf(const Rule &rule)
     return CLI::Validator(rule.test, rule.description, rule.name);
 }
 
-template <typename T>
-Option OnValue(CLI::App *app, const std::string &name, std::function<void(T)> given, const std::string &help)
-{
-    return Option(app->add_option_function<T>(
-        name, [given](const T &value) { given(value); }, help));
-}
-
 } // namespace
 
 Option &Option::Check(const Rule &rule)
@@ -106,17 +99,17 @@ Option Command::OnText(const std::string &name, std::function<void(const std::st
 
 Option Command::OnInt32(const std::string &name, std::function<void(std::int32_t)> given, const std::string &help)
 {
-    return OnValue<std::int32_t>(app_, name, std::move(given), help);
+    return Option(app_->add_option_function<std::int32_t>(name, std::move(given), help));
 }
 
 Option Command::OnInt64(const std::string &name, std::function<void(std::int64_t)> given, const std::string &help)
 {
-    return OnValue<std::int64_t>(app_, name, std::move(given), help);
+    return Option(app_->add_option_function<std::int64_t>(name, std::move(given), help));
 }
 
 Option Command::OnUnsigned(const std::string &name, std::function<void(unsigned)> given, const std::string &help)
 {
-    return OnValue<unsigned>(app_, name, std::move(given), help);
+    return Option(app_->add_option_function<unsigned>(name, std::move(given), help));
 }
 
 Command Command::Sub(const std::string &name, const std::string &summary)

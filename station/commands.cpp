@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <limits>
 #include <vector>
 
-#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "station/chart.h"

@@ -58,10 +58,9 @@ std::string ReadingError(std::string &text)
     if (text == "none")
         return "";
     const std::string given = text;
-    if (!Decimal().test(text).empty())
-        return "expected a level in dBm or none, got " + given;
-    const auto read = std::from_chars(text.data(), text.data() + text.size(), level);
-    return read.ec == std::errc() ? "" : "expected a level in dBm or none, got " + given;
+    if (Decimal().test(text).empty() && std::from_chars(text.data(), text.data() + text.size(), level).ec == std::errc())
+        return "";
+    return "expected a level in dBm or none, got " + given;
 }
 
 void CheckOptions(cli::Command command, Arguments *arguments)

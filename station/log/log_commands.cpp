@@ -168,11 +168,16 @@ int RunSync(bool json, const LogArguments &arguments)
 
 } // namespace
 
-bool IsUtcMoment(const std::string &text)
+cli::Rule UtcMoment(const std::string &description)
 {
-    // ISO 8601 in UTC as the records hold it, or a prefix of it: 2026-12-18, 2026-12-18T21:05.
-    static const std::regex moment("[0-9]{4}-[0-9]{2}-[0-9]{2}(T[0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]{1,3})?)?Z?)?");
-    return std::regex_match(text, moment);
+    return {[](std::string &value) {
+                static const std::regex moment(
+                    "[0-9]{4}-[0-9]{2}-[0-9]{2}(T[0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]{1,3})?)?Z?)?");
+                return std::regex_match(value, moment)
+                           ? std::string()
+                           : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
+            },
+            description, ""};
 }
 
 namespace {
@@ -184,12 +189,7 @@ void FilterOptions(cli::Command command, LogArguments *arguments)
     };
     text("--serial", &arguments->filter.serial, "only the records of this unit");
     text("--station", &arguments->filter.station, "only the records of this station");
-    const cli::Rule moment{[](std::string &value) {
-                               return IsUtcMoment(value)
-                                          ? std::string()
-                                          : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
-                           },
-                           "UTC", ""};
+    const cli::Rule moment = UtcMoment("UTC");
     text("--since", &arguments->filter.since, "only records started at or after this UTC time").Check(moment).TypeName("UTC");
     text("--until", &arguments->filter.until, "only records started before this UTC time").Check(moment).TypeName("UTC");
     text("--verdict", &arguments->filter.verdict, "only records of this verdict")

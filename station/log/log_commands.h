@@ -27,8 +27,9 @@ int RunLog(bool json, const LogArguments &arguments);
 // The store that `target` names, to read: an SQLite file or a line's server.
 Status OpenForReading(const std::string &target, std::unique_ptr<Store> *store);
 
-// A UTC time as the records hold it (ISO 8601), or a prefix of one: 2026-12-18, 2026-12-18T21:05.
-bool IsUtcMoment(const std::string &text);
+// The rule of an option that takes a UTC time as the records hold it (ISO 8601), or a prefix of one:
+// 2026-12-18, 2026-12-18T21:05. `description` is what the help shows of it.
+cli::Rule UtcMoment(const std::string &description);
 
 } // namespace station::log
 

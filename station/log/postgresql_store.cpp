@@ -33,7 +33,7 @@ constexpr char ConnectTimeoutS[] = "5";
 constexpr char MigrationLock[] = "SELECT pg_advisory_lock(7170411)";
 constexpr char MigrationUnlock[] = "SELECT pg_advisory_unlock(7170411)";
 
-// Set by the first target that names a server; every call below comes after it.
+// Set when a target names a server (LoadLibpq loads the library once); every call below comes after it.
 const Libpq *libpq = nullptr;
 
 const Libpq &Pq()
@@ -43,8 +43,7 @@ const Libpq &Pq()
 
 bool Loaded(std::string *why)
 {
-    if (libpq == nullptr)
-        libpq = LoadLibpq(why);
+    libpq = LoadLibpq(why);
     return libpq != nullptr;
 }
 

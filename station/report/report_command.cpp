@@ -69,12 +69,7 @@ void AddReportOptions(cli::Command command, ReportArguments *arguments)
     command.Text("--log", &arguments->log, "the log: an SQLite file or a postgresql:// connection string "
                                            "(default: $QUENTAR_LOG)")
         .TypeName("SOURCE");
-    const cli::Rule moment{[](std::string &value) {
-                               return log::IsUtcMoment(value)
-                                          ? std::string()
-                                          : "expected a UTC time such as 2026-12-18 or 2026-12-18T21:05:00Z";
-                           },
-                           "", ""};
+    const cli::Rule moment = log::UtcMoment("");
     const auto filter = [&command](const char *name, std::optional<std::string> *field, const char *help) {
         return command.OnText(name, [field](const std::string &value) { *field = value; }, help);
     };
